@@ -1,0 +1,5 @@
+# Warnings on for our own targets; third-party headers come in as system headers.
+add_library(pd_warnings INTERFACE)
+target_compile_options(pd_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
+  -Wno-unused-parameter)
