@@ -1,0 +1,157 @@
+#include "platform/win/dosruntime.h"
+
+#include "platform/win/dosdrives.h"
+#include "platform/win/dosdrives_host.h"
+#include "platform/win/files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Resolves a path that must name an existing entry; 0 or a DOS error.
+int resolveExisting(const char* path, std::string& host, std::string* full = nullptr)
+{
+    if (const int e = PdResolvePath(path, host, full))
+        return e;
+    return pdhost::exists(host) ? 0 : ERROR_FILE_NOT_FOUND;
+}
+
+bool isCurrentDirOfADrive(const std::string& full)
+{
+    const int drive = full[0] - 'A' + 1;
+    return pdhost::equalNoCase(full.substr(2), pdhost::currentDir(drive));
+}
+
+} // namespace
+
+int _access(const char* path, int mode)
+{
+    std::string host;
+    if (const int e = resolveExisting(path, host))
+        return pdhost::failWithDosError(static_cast<WORD>(e));
+    int how = F_OK;
+    if (mode & _A_WRITE)
+        how |= W_OK;
+    if (mode & _A_READ)
+        how |= R_OK;
+    return access(host.c_str(), how) == 0 ? 0 : -1;
+}
+
+int _mkdir(const char* path)
+{
+    std::string host;
+    if (const int e = PdResolvePath(path, host))
+        return pdhost::failWithDosError(static_cast<WORD>(e));
+    if (pdhost::exists(host))
+        return pdhost::failWithDosError(ERROR_FILE_EXISTS);
+    return mkdir(host.c_str(), 0777) == 0 ? 0 : -1;
+}
+
+int _rmdir(const char* path)
+{
+    std::string host, full;
+    if (const int e = resolveExisting(path, host, &full))
+        return pdhost::failWithDosError(static_cast<WORD>(e));
+    if (full.size() <= 3 || isCurrentDirOfADrive(full))
+        return pdhost::failWithDosError(ERROR_CURRENT_DIRECTORY);
+    if (!pdhost::isDirectory(host))
+        return pdhost::failWithDosError(ERROR_PATH_NOT_FOUND);
+    return rmdir(host.c_str()) == 0 ? 0 : -1;
+}
+
+int _chdir(const char* path)
+{
+    std::string host, full;
+    if (const int e = resolveExisting(path, host, &full))
+        return pdhost::failWithDosError(static_cast<WORD>(e));
+    if (!pdhost::isDirectory(host))
+        return pdhost::failWithDosError(ERROR_PATH_NOT_FOUND);
+    pdhost::setCurrentDir(full[0] - 'A' + 1, full.substr(2));
+    return 0;
+}
+
+int _getdrive()
+{
+    return pdhost::currentDrive();
+}
+
+int _chdrive(int drive)
+{
+    return pdhost::setCurrentDrive(drive) ? 0 : pdhost::failWithDosError(ERROR_INVALID_DRIVE);
+}
+
+char* _getdcwd(int drive, char* buf, int maxlen)
+{
+    if (drive == 0)
+        drive = pdhost::currentDrive();
+    if (!buf || PdDriveRoot(drive).empty()) {
+        pdhost::failWithDosError(ERROR_INVALID_DRIVE);
+        return nullptr;
+    }
+    std::string out;
+    out += static_cast<char>('A' + drive - 1);
+    out += ':';
+    out += pdhost::currentDir(drive);
+    if (maxlen <= 0 || out.size() >= static_cast<std::size_t>(maxlen)) {
+        errno = ERANGE;
+        return nullptr;
+    }
+    std::memcpy(buf, out.c_str(), out.size() + 1);
+    return buf;
+}
+
+char* _getcwd(char* buf, int maxlen)
+{
+    return _getdcwd(0, buf, maxlen);
+}
+
+int _unlink(const char* path)
+{
+    std::string host;
+    if (const int e = resolveExisting(path, host))
+        return pdhost::failWithDosError(static_cast<WORD>(e));
+    struct stat st {};
+    if (lstat(host.c_str(), &st) != 0)
+        return -1;
+    if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && access(host.c_str(), W_OK) != 0))
+        return pdhost::failWithDosError(ERROR_ACCESS_DENIED);
+    return unlink(host.c_str()) == 0 ? 0 : -1;
+}
+
+int _rename(const char* oldPath, const char* newPath)
+{
+    std::string oldHost, oldFull;
+    if (const int e = resolveExisting(oldPath, oldHost, &oldFull))
+        return pdhost::failWithDosError(static_cast<WORD>(e));
+    std::string newHost, newFull;
+    if (const int e = PdResolvePath(newPath, newHost, &newFull))
+        return pdhost::failWithDosError(static_cast<WORD>(e));
+    if (oldFull[0] != newFull[0])
+        return pdhost::failWithDosError(ERROR_NOT_SAME_DEVICE);
+    // The new name as given, which may differ in case from an entry it matched.
+    const std::string given = newFull.substr(newFull.rfind('\\') + 1);
+    const std::size_t slash = newHost.rfind('/');
+    const std::string target = pdhost::join(slash == 0 ? "/" : newHost.substr(0, slash), given);
+    if (pdhost::exists(newHost)) {
+        struct stat a {}, b {};
+        const bool sameEntry = lstat(oldHost.c_str(), &a) == 0 && lstat(newHost.c_str(), &b) == 0 &&
+                               a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+        if (!sameEntry)
+            return pdhost::failWithDosError(ERROR_ACCESS_DENIED);
+        if (target == oldHost)
+            return 0;
+        return rename(oldHost.c_str(), target.c_str()) == 0 ? 0 : -1;
+    }
+    if (renameat2(AT_FDCWD, oldHost.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without no-replace renames: the check above must do.
+    return rename(oldHost.c_str(), target.c_str()) == 0 ? 0 : -1;
+}

@@ -1,0 +1,224 @@
+#include "platform/win/files.h"
+
+#include "platform/win/dosdrives.h"
+#include "platform/win/files_handles.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr BYTE recordLength = sizeof(OFSTRUCT);
+constexpr int readOnlyAttribute = 1;
+
+int accessFlags(UINT mode)
+{
+    switch (mode & 0x3) {
+    case OF_WRITE:
+        return O_WRONLY;
+    case OF_READWRITE:
+        return O_RDWR;
+    default:
+        return O_RDONLY;
+    }
+}
+
+// Opens a resolved host path; the registered handle, or HFILE_ERROR with the
+// DOS error in error.
+HFILE openHost(const std::string& host, int flags, mode_t mode, WORD& error)
+{
+    const int fd = open(host.c_str(), flags | O_CLOEXEC, mode);
+    if (fd < 0) {
+        error = PdDosErrorFromErrno(errno);
+        return HFILE_ERROR;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        error = ERROR_ACCESS_DENIED;
+        return HFILE_ERROR;
+    }
+    pdfiles::registerHandle(fd);
+    return fd;
+}
+
+HFILE openDos(LPCSTR path, int flags, mode_t mode, WORD& error)
+{
+    std::string host;
+    if (const int e = PdResolvePath(path, host)) {
+        error = static_cast<WORD>(e);
+        return HFILE_ERROR;
+    }
+    return openHost(host, flags, mode, error);
+}
+
+} // namespace
+
+HFILE _lopen(LPCSTR path, int mode)
+{
+    if ((mode & 0x3) == 0x3)
+        return HFILE_ERROR;
+    WORD error = 0;
+    return openDos(path, accessFlags(static_cast<UINT>(mode)), 0, error);
+}
+
+HFILE _lcreat(LPCSTR path, int attribute)
+{
+    WORD error = 0;
+    const mode_t mode = (attribute & readOnlyAttribute) ? 0444 : 0666;
+    return openDos(path, O_RDWR | O_CREAT | O_TRUNC, mode, error);
+}
+
+UINT _lread(HFILE file, void* buffer, UINT count)
+{
+    if (!pdfiles::isHandle(file) || (!buffer && count))
+        return static_cast<UINT>(HFILE_ERROR);
+    auto* out = static_cast<char*>(buffer);
+    UINT total = 0;
+    while (total < count) {
+        const ssize_t n = read(file, out + total, count - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return total ? total : static_cast<UINT>(HFILE_ERROR);
+        if (n == 0)
+            break;
+        total += static_cast<UINT>(n);
+    }
+    return total;
+}
+
+UINT _lwrite(HFILE file, const void* buffer, UINT count)
+{
+    if (!pdfiles::isHandle(file))
+        return static_cast<UINT>(HFILE_ERROR);
+    if (count == 0) {
+        const off_t here = lseek(file, 0, SEEK_CUR);
+        if (here < 0 || ftruncate(file, here) != 0)
+            return static_cast<UINT>(HFILE_ERROR);
+        return 0;
+    }
+    if (!buffer)
+        return static_cast<UINT>(HFILE_ERROR);
+    const auto* in = static_cast<const char*>(buffer);
+    UINT total = 0;
+    while (total < count) {
+        const ssize_t n = write(file, in + total, count - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return total ? total : static_cast<UINT>(HFILE_ERROR);
+        total += static_cast<UINT>(n);
+    }
+    return total;
+}
+
+LONG _llseek(HFILE file, LONG offset, int origin)
+{
+    if (!pdfiles::isHandle(file))
+        return HFILE_ERROR;
+    int whence;
+    switch (origin) {
+    case FILE_BEGIN:
+        whence = SEEK_SET;
+        break;
+    case FILE_CURRENT:
+        whence = SEEK_CUR;
+        break;
+    case FILE_END:
+        whence = SEEK_END;
+        break;
+    default:
+        return HFILE_ERROR;
+    }
+    const off_t before = lseek(file, 0, SEEK_CUR);
+    const off_t pos = lseek(file, offset, whence);
+    if (pos < 0)
+        return HFILE_ERROR;
+    if (pos > INT32_MAX) {
+        lseek(file, before, SEEK_SET);
+        return HFILE_ERROR;
+    }
+    return static_cast<LONG>(pos);
+}
+
+HFILE _lclose(HFILE file)
+{
+    if (!pdfiles::unregisterHandle(file))
+        return HFILE_ERROR;
+    return close(file) == 0 ? 0 : HFILE_ERROR;
+}
+
+HFILE OpenFile(LPCSTR path, OFSTRUCT* record, UINT style)
+{
+    if (!record)
+        return HFILE_ERROR;
+    std::string reopenPath;
+    if (style & OF_REOPEN) {
+        const std::size_t length = strnlen(record->szPathName, OFS_MAXPATHNAME);
+        if (length == static_cast<std::size_t>(OFS_MAXPATHNAME)) {
+            record->nErrCode = ERROR_FILENAME_EXCED_RANGE;
+            return HFILE_ERROR;
+        }
+        reopenPath.assign(record->szPathName, length);
+        path = reopenPath.c_str();
+    }
+    const auto fail = [record](WORD error) {
+        record->nErrCode = error;
+        return HFILE_ERROR;
+    };
+    if (!path)
+        return fail(ERROR_FILE_NOT_FOUND);
+
+    std::string full;
+    if (const int e = PdQualifyPath(path, full))
+        return fail(static_cast<WORD>(e));
+    if (full.size() >= static_cast<std::size_t>(OFS_MAXPATHNAME))
+        return fail(ERROR_FILENAME_EXCED_RANGE);
+    const auto succeed = [record, &full](HFILE result) {
+        record->cBytes = recordLength;
+        record->fFixedDisk = 1;
+        record->nErrCode = 0;
+        std::memcpy(record->szPathName, full.c_str(), full.size() + 1);
+        return result;
+    };
+    if (style & OF_PARSE)
+        return succeed(0);
+
+    std::string host;
+    if (const int e = PdResolvePath(full.c_str(), host))
+        return fail(static_cast<WORD>(e));
+
+    if (style & OF_DELETE) {
+        struct stat st {};
+        if (lstat(host.c_str(), &st) != 0)
+            return fail(PdDosErrorFromErrno(errno));
+        // Directories and read-only files are not deleted, as on DOS.
+        if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && access(host.c_str(), W_OK) != 0))
+            return fail(ERROR_ACCESS_DENIED);
+        if (unlink(host.c_str()) != 0)
+            return fail(PdDosErrorFromErrno(errno));
+        return succeed(1);
+    }
+
+    WORD error = 0;
+    HFILE file;
+    if (style & OF_CREATE) {
+        const int access = (style & 0x3) == OF_WRITE ? O_WRONLY : O_RDWR;
+        file = openHost(host, access | O_CREAT | O_TRUNC, 0666, error);
+    } else {
+        if ((style & 0x3) == 0x3)
+            return fail(ERROR_ACCESS_DENIED);
+        file = openHost(host, accessFlags(style), 0, error);
+    }
+    if (file == HFILE_ERROR)
+        return fail(error);
+    if (style & OF_EXIST)
+        _lclose(file);
+    return succeed(file);
+}
