@@ -1,7 +1,9 @@
 # The sources of a folder: every .cpp in it except the program entry points
 # (files named *_main.cpp), which belong to executables.
+# Headers are listed too, so that AUTOMOC finds Q_OBJECT classes in headers
+# that have no source file of the same name.
 function(pd_folder_sources out_var folder)
-  file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp)
+  file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
   list(FILTER found EXCLUDE REGEX "_main\\.cpp$")
   set(${out_var} ${found} PARENT_SCOPE)
 endfunction()

@@ -1,0 +1,673 @@
+#include "cvint/store.h"
+
+#include "cvint/file_copy.h"
+#include "cvint/fts_rank.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cctype>
+#include <variant>
+
+namespace cvstore {
+
+namespace {
+
+const char* const schema = R"(
+CREATE TABLE IF NOT EXISTS groups(
+  code TEXT PRIMARY KEY COLLATE NOCASE,
+  name TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS users(
+  code TEXT PRIMARY KEY COLLATE NOCASE,
+  login TEXT NOT NULL UNIQUE,
+  full_name TEXT NOT NULL DEFAULT '',
+  group_code TEXT NOT NULL REFERENCES groups(code),
+  manager INTEGER NOT NULL DEFAULT 0,
+  dataset TEXT NOT NULL DEFAULT '');
+CREATE TABLE IF NOT EXISTS applications(
+  code TEXT PRIMARY KEY COLLATE NOCASE,
+  class TEXT NOT NULL,
+  description TEXT NOT NULL DEFAULT '',
+  command TEXT NOT NULL,
+  extension TEXT NOT NULL DEFAULT '');
+CREATE TABLE IF NOT EXISTS datasets(
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  description TEXT NOT NULL DEFAULT '');
+CREATE TABLE IF NOT EXISTS counters(
+  name TEXT PRIMARY KEY,
+  value INTEGER NOT NULL);
+INSERT OR IGNORE INTO counters VALUES('document', 0);
+CREATE TABLE IF NOT EXISTS profiles(
+  id INTEGER PRIMARY KEY,
+  dataset_id INTEGER NOT NULL REFERENCES datasets(id),
+  number INTEGER NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  app TEXT NOT NULL DEFAULT '',
+  author TEXT NOT NULL,
+  typist TEXT NOT NULL DEFAULT '',
+  created TEXT NOT NULL,
+  changed TEXT NOT NULL,
+  keywords TEXT NOT NULL DEFAULT '',
+  comment TEXT NOT NULL DEFAULT '',
+  addinfo TEXT NOT NULL DEFAULT '',
+  checked_out_by TEXT NOT NULL DEFAULT '',
+  checkout_path TEXT NOT NULL DEFAULT '',
+  revision INTEGER NOT NULL DEFAULT 1);
+CREATE INDEX IF NOT EXISTS profiles_dataset ON profiles(dataset_id);
+CREATE TABLE IF NOT EXISTS versions(
+  profile_id INTEGER NOT NULL REFERENCES profiles(id) ON DELETE CASCADE,
+  version INTEGER NOT NULL,
+  file TEXT NOT NULL,
+  original_name TEXT NOT NULL DEFAULT '',
+  created TEXT NOT NULL,
+  author TEXT NOT NULL,
+  size INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY(profile_id, version));
+CREATE VIRTUAL TABLE IF NOT EXISTS fulltext USING fts5(name, body, tokenize = 'unicode61 remove_diacritics 2');
+)";
+
+[[noreturn]] void refuse(Refusal why, const std::string& text)
+{
+    throw RefusedError(why, text);
+}
+
+std::string likePattern(const std::string& wildcard)
+{
+    std::string out;
+    for (char c : wildcard) {
+        if (c == '*')
+            out += '%';
+        else if (c == '?')
+            out += '_';
+        else {
+            if (c == '%' || c == '_' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string containsPattern(const std::string& word)
+{
+    std::string out = "%";
+    for (char c : word) {
+        if (c == '%' || c == '_' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "%";
+}
+
+std::vector<std::string> words(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::string word;
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c)) || c == ',' || c == ';') {
+            if (!word.empty())
+                out.push_back(std::move(word));
+            word.clear();
+        } else
+            word += c;
+    }
+    if (!word.empty())
+        out.push_back(std::move(word));
+    return out;
+}
+
+// "?, ?, ?" for n parameters.
+std::string placeholders(std::size_t n)
+{
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i)
+        out += i ? ", ?" : "?";
+    return out;
+}
+
+std::vector<Hit> readHits(Statement& st)
+{
+    std::vector<Hit> hits;
+    while (st.step())
+        hits.push_back(Hit{st.text(0), static_cast<std::int32_t>(st.integer(1)), st.text(2),
+                           st.isNull(3) ? 0.0 : static_cast<double>(st.integer(3))});
+    return hits;
+}
+
+}  // namespace
+
+std::string nowText()
+{
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+}
+
+bool Store::validCode(const std::string& code, std::size_t maxLength)
+{
+    return !code.empty() && code.size() <= maxLength && std::all_of(code.begin(), code.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+    });
+}
+
+static std::string databasePath(const std::string& directory, bool create)
+{
+    if (create && !QDir().mkpath(QString::fromStdString(directory + "/documents")))
+        throw StoreError("cannot create the store directory " + directory);
+    return directory + "/corvane.db";
+}
+
+Store::Store(const std::string& directory, bool create)
+    : directory_(directory), db_(databasePath(directory, create), create)
+{
+    db_.exec(schema);
+    if (!registerRank(db_.handle()))
+        throw StoreError("this SQLite has no full-text search");
+}
+
+std::vector<Dataset> Store::datasets()
+{
+    auto st = db_.prepare(
+        "SELECT d.id, d.name, d.description, (SELECT count(*) FROM profiles p WHERE p.dataset_id = d.id) "
+        "FROM datasets d ORDER BY d.name");
+    std::vector<Dataset> out;
+    while (st.step())
+        out.push_back(Dataset{st.integer(0), st.text(1), st.text(2), st.integer(3)});
+    return out;
+}
+
+std::optional<Dataset> Store::dataset(const std::string& name)
+{
+    auto st = db_.prepare(
+        "SELECT d.id, d.name, d.description, (SELECT count(*) FROM profiles p WHERE p.dataset_id = d.id) "
+        "FROM datasets d WHERE d.name = ?");
+    st.bind(1, name);
+    if (!st.step())
+        return std::nullopt;
+    return Dataset{st.integer(0), st.text(1), st.text(2), st.integer(3)};
+}
+
+void Store::addDataset(const std::string& name, const std::string& description)
+{
+    if (!validCode(name, 8) || description.size() > 60)
+        refuse(Refusal::Invalid, "a dataset name has 1 to 8 letters or digits, a description at most 60 characters");
+    auto st = db_.prepare("INSERT INTO datasets(name, description) VALUES(?, ?)");
+    st.bind(1, name).bind(2, description).run();
+}
+
+std::vector<Group> Store::groups()
+{
+    auto st = db_.prepare("SELECT code, name FROM groups ORDER BY code");
+    std::vector<Group> out;
+    while (st.step())
+        out.push_back(Group{st.text(0), st.text(1)});
+    return out;
+}
+
+void Store::addGroup(const Group& group)
+{
+    if (!validCode(group.code, 4) || group.name.size() > 95)
+        refuse(Refusal::Invalid, "a group code has 1 to 4 letters or digits, a name at most 95 characters");
+    db_.prepare("INSERT INTO groups(code, name) VALUES(?, ?)").bind(1, group.code).bind(2, group.name).run();
+}
+
+static User readUser(Statement& st)
+{
+    return User{st.text(0), st.text(1), st.text(2), st.text(3), st.integer(4) != 0, st.text(5)};
+}
+
+std::vector<User> Store::users()
+{
+    auto st = db_.prepare("SELECT code, login, full_name, group_code, manager, dataset FROM users ORDER BY code");
+    std::vector<User> out;
+    while (st.step())
+        out.push_back(readUser(st));
+    return out;
+}
+
+std::optional<User> Store::userByCode(const std::string& code)
+{
+    auto st = db_.prepare("SELECT code, login, full_name, group_code, manager, dataset FROM users WHERE code = ?");
+    st.bind(1, code);
+    if (!st.step())
+        return std::nullopt;
+    return readUser(st);
+}
+
+std::optional<User> Store::userByLogin(const std::string& login)
+{
+    auto st = db_.prepare("SELECT code, login, full_name, group_code, manager, dataset FROM users WHERE login = ?");
+    st.bind(1, login);
+    if (!st.step())
+        return std::nullopt;
+    return readUser(st);
+}
+
+void Store::addUser(const User& user)
+{
+    if (!validCode(user.code, 8) || user.login.empty() || user.login.size() > 32 || user.fullName.size() > 41 ||
+        user.dataset.size() > 8)
+        refuse(Refusal::Invalid, "a user code has 1 to 8 letters or digits, a login 1 to 32 characters, "
+                                 "a full name at most 41");
+    if (!user.dataset.empty() && !dataset(user.dataset))
+        refuse(Refusal::NoDataset, "no dataset " + user.dataset);
+    auto st = db_.prepare(
+        "INSERT INTO users(code, login, full_name, group_code, manager, dataset) VALUES(?, ?, ?, ?, ?, ?)");
+    st.bind(1, user.code).bind(2, user.login).bind(3, user.fullName).bind(4, user.group);
+    st.bind(5, std::int64_t{user.manager ? 1 : 0}).bind(6, user.dataset).run();
+}
+
+static Application readApplication(Statement& st)
+{
+    return Application{st.text(0), st.text(1), st.text(2), st.text(3), st.text(4)};
+}
+
+std::vector<Application> Store::applications()
+{
+    auto st = db_.prepare("SELECT code, class, description, command, extension FROM applications ORDER BY code");
+    std::vector<Application> out;
+    while (st.step())
+        out.push_back(readApplication(st));
+    return out;
+}
+
+std::optional<Application> Store::application(const std::string& code)
+{
+    auto st = db_.prepare("SELECT code, class, description, command, extension FROM applications WHERE code = ?");
+    st.bind(1, code);
+    if (!st.step())
+        return std::nullopt;
+    return readApplication(st);
+}
+
+void Store::addApplication(const Application& app)
+{
+    if (!validCode(app.code, 8) || app.appClass.size() != 2 || app.description.size() > 80 || app.command.empty() ||
+        app.command.size() > 255 || app.extension.size() > 8)
+        refuse(Refusal::Invalid, "an application has a code of 1 to 8 letters or digits, a two-letter class, "
+                                 "a description of at most 80 and a command line of 1 to 255 characters");
+    auto st = db_.prepare(
+        "INSERT INTO applications(code, class, description, command, extension) VALUES(?, ?, ?, ?, ?)");
+    st.bind(1, app.code).bind(2, app.appClass).bind(3, app.description).bind(4, app.command).bind(5, app.extension);
+    st.run();
+}
+
+std::optional<Application> Store::applicationForFile(const std::string& path)
+{
+    const std::string suffix = QFileInfo(QString::fromStdString(path)).suffix().toStdString();
+    if (suffix.empty())
+        return std::nullopt;
+    auto st = db_.prepare(
+        "SELECT code, class, description, command, extension FROM applications WHERE extension = ? COLLATE NOCASE "
+        "ORDER BY code LIMIT 1");
+    st.bind(1, suffix);
+    if (!st.step())
+        return std::nullopt;
+    return readApplication(st);
+}
+
+std::optional<Profile> Store::profile(std::int32_t number)
+{
+    auto st = db_.prepare(
+        "SELECT p.id, d.name, p.number, p.name, p.app, p.author, p.typist, p.created, p.changed, p.keywords, "
+        "p.comment, p.addinfo, p.checked_out_by, p.checkout_path, p.revision, "
+        "(SELECT count(*) FROM versions v WHERE v.profile_id = p.id) "
+        "FROM profiles p JOIN datasets d ON d.id = p.dataset_id WHERE p.number = ?");
+    st.bind(1, std::int64_t{number});
+    if (!st.step())
+        return std::nullopt;
+    Profile p;
+    p.id = st.integer(0);
+    p.dataset = st.text(1);
+    p.number = static_cast<std::int32_t>(st.integer(2));
+    p.name = st.text(3);
+    p.app = st.text(4);
+    p.author = st.text(5);
+    p.typist = st.text(6);
+    p.created = st.text(7);
+    p.changed = st.text(8);
+    p.keywords = st.text(9);
+    p.comment = st.text(10);
+    p.addinfo = st.text(11);
+    p.checkedOutBy = st.text(12);
+    p.checkoutPath = st.text(13);
+    p.revision = st.integer(14);
+    p.versions = static_cast<int>(st.integer(15));
+    return p;
+}
+
+Profile Store::requireProfile(std::int32_t number)
+{
+    auto p = profile(number);
+    if (!p)
+        refuse(Refusal::NotFound, "no document " + std::to_string(number));
+    return *p;
+}
+
+std::vector<Version> Store::versions(std::int64_t profileId)
+{
+    auto st = db_.prepare(
+        "SELECT version, file, original_name, created, author, size FROM versions WHERE profile_id = ? "
+        "ORDER BY version");
+    st.bind(1, profileId);
+    std::vector<Version> out;
+    while (st.step())
+        out.push_back(Version{static_cast<int>(st.integer(0)), directory_ + "/" + st.text(1), st.text(2), st.text(3),
+                              st.text(4), st.integer(5)});
+    return out;
+}
+
+std::optional<std::int64_t> Store::idOfDataset(const std::string& name)
+{
+    auto& st = db_.cached("SELECT id FROM datasets WHERE name = ?");
+    st.bind(1, name);
+    std::optional<std::int64_t> id;
+    if (st.step())
+        id = st.integer(0);
+    st.reset();
+    return id;
+}
+
+bool Store::hasApplication(const std::string& code)
+{
+    auto& st = db_.cached("SELECT 1 FROM applications WHERE code = ?");
+    st.bind(1, code);
+    const bool found = st.step();
+    st.reset();
+    return found;
+}
+
+std::int32_t Store::nextNumber()
+{
+    auto& st = db_.cached("UPDATE counters SET value = value + 1 WHERE name = 'document' RETURNING value");
+    if (!st.step())
+        throw StoreError("the document counter is missing");
+    const auto value = st.integer(0);
+    st.reset();
+    if (value > INT32_MAX)
+        throw StoreError("document numbers are exhausted");
+    return static_cast<std::int32_t>(value);
+}
+
+// Copies source into the document directory; returns the store-relative name.
+std::string Store::storeFile(std::int64_t datasetId, std::int64_t profileId, int version, const std::string& source)
+{
+    const QFileInfo info(QString::fromStdString(source));
+    if (!info.isFile())
+        refuse(Refusal::Invalid, "no file " + source);
+    QString suffix = info.suffix();
+    if (suffix.size() > 8 || suffix.contains('/'))
+        suffix.clear();
+    // A thousand profiles to a folder keeps directory look-ups short.
+    const QString folder = QStringLiteral("documents/%1/%2").arg(datasetId).arg(profileId / 1000);
+    const QString relative =
+        QStringLiteral("%1/%2.%3%4").arg(folder).arg(profileId).arg(version).arg(suffix.isEmpty() ? "" : "." + suffix);
+    const QString base = QString::fromStdString(directory_);
+    if (!madeFolders_.count(folder)) {
+        if (!QDir(base).mkpath(folder))
+            throw StoreError("cannot create " + folder.toStdString());
+        madeFolders_.insert(folder);
+    }
+    const QString target = base + "/" + relative;
+    QFile::remove(target);  // a leftover of a failed earlier import
+    if (!copyFile(info.absoluteFilePath().toStdString(), target.toStdString()))
+        throw StoreError("cannot copy " + source + " into the store");
+    return relative.toStdString();
+}
+
+void Store::writeVersion(std::int64_t profileId, std::int64_t datasetId, int version, const std::string& author,
+                         const std::string& file)
+{
+    const std::string relative = storeFile(datasetId, profileId, version, file);
+    try {
+        auto& st = db_.cached(
+            "INSERT INTO versions(profile_id, version, file, original_name, created, author, size) "
+            "VALUES(?, ?, ?, ?, ?, ?, ?)");
+        st.bind(1, profileId).bind(2, std::int64_t{version}).bind(3, relative);
+        st.bind(4, QFileInfo(QString::fromStdString(file)).fileName().toStdString()).bind(5, nowText());
+        st.bind(6, author).bind(7, static_cast<std::int64_t>(QFileInfo(QString::fromStdString(file)).size())).run();
+    } catch (...) {
+        QFile::remove(QString::fromStdString(directory_ + "/" + relative));
+        throw;
+    }
+}
+
+void Store::index(std::int64_t profileId, const std::string& name, const std::string& keywords,
+                  const std::string& text)
+{
+    unindex(profileId);
+    auto& st = db_.cached("INSERT INTO fulltext(rowid, name, body) VALUES(?, ?, ?)");
+    st.bind(1, profileId).bind(2, name + " " + keywords).bind(3, text).run();
+}
+
+void Store::unindex(std::int64_t profileId)
+{
+    db_.cached("DELETE FROM fulltext WHERE rowid = ?").bind(1, profileId).run();
+}
+
+static void checkFields(const ProfileFields& f)
+{
+    if (f.name.empty() || f.name.size() > 70 || f.app.size() > 8 || f.typist.size() > 8 ||
+        f.keywords.size() > 240 || f.comment.size() > 4000 || f.addinfo.size() > 4000)
+        refuse(Refusal::Invalid, "a profile has a name of 1 to 70 characters, keywords of at most 240, "
+                                 "a comment and additional information of at most 4000");
+}
+
+std::int32_t Store::addProfile(const std::string& dataset, const std::string& author, const ProfileFields& fields,
+                               const std::string& file, const std::string& text)
+{
+    Transaction tx(db_);
+    const auto number = addProfileInBatch(dataset, author, fields, file, text);
+    tx.commit();
+    return number;
+}
+
+std::int32_t Store::addProfileInBatch(const std::string& datasetName, const std::string& author,
+                                      const ProfileFields& fields, const std::string& file, const std::string& text)
+{
+    checkFields(fields);
+    const auto datasetId = idOfDataset(datasetName);
+    if (!datasetId)
+        refuse(Refusal::NoDataset, "no dataset " + datasetName);
+    if (!fields.app.empty() && !hasApplication(fields.app))
+        refuse(Refusal::Invalid, "no application " + fields.app);
+    const auto number = nextNumber();
+    const std::string now = nowText();
+    auto& st = db_.cached(
+        "INSERT INTO profiles(dataset_id, number, name, app, author, typist, created, changed, keywords, comment, "
+        "addinfo) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    st.bind(1, *datasetId).bind(2, std::int64_t{number}).bind(3, fields.name).bind(4, fields.app).bind(5, author);
+    st.bind(6, fields.typist.empty() ? author : fields.typist).bind(7, now).bind(8, now).bind(9, fields.keywords);
+    st.bind(10, fields.comment).bind(11, fields.addinfo).run();
+    const auto id = db_.lastInsertId();
+    writeVersion(id, *datasetId, 1, author, file);
+    index(id, fields.name, fields.keywords, text);
+    return number;
+}
+
+void Store::changeProfile(std::int32_t number, std::int64_t revision, const std::string& user,
+                          const ProfileFields& fields)
+{
+    checkFields(fields);
+    Transaction tx(db_);
+    const Profile p = requireProfile(number);
+    if (!p.checkedOutBy.empty() && p.checkedOutBy != user)
+        refuse(Refusal::CheckedOut, "checked out by " + p.checkedOutBy);
+    if (p.revision != revision)
+        refuse(Refusal::Changed, "changed by another user meanwhile");
+    if (!fields.app.empty() && !application(fields.app))
+        refuse(Refusal::Invalid, "no application " + fields.app);
+    auto st = db_.prepare(
+        "UPDATE profiles SET name = ?, app = ?, typist = ?, keywords = ?, comment = ?, addinfo = ?, changed = ?, "
+        "revision = revision + 1 WHERE id = ? AND revision = ?");
+    st.bind(1, fields.name).bind(2, fields.app).bind(3, fields.typist).bind(4, fields.keywords);
+    st.bind(5, fields.comment).bind(6, fields.addinfo).bind(7, nowText()).bind(8, p.id).bind(9, revision).run();
+    if (db_.changes() != 1)
+        refuse(Refusal::Changed, "changed by another user meanwhile");
+    // The name and keywords are searchable: refresh them, keeping the body.
+    auto body = db_.prepare("SELECT body FROM fulltext WHERE rowid = ?");
+    body.bind(1, p.id);
+    const std::string text = body.step() ? body.text(0) : std::string();
+    index(p.id, fields.name, fields.keywords, text);
+    tx.commit();
+}
+
+void Store::deleteProfile(std::int32_t number, const User& user)
+{
+    Transaction tx(db_);
+    const Profile p = requireProfile(number);
+    if (p.author != user.code && !user.manager)
+        refuse(Refusal::Denied, "only the author or a system manager may delete it");
+    if (!p.checkedOutBy.empty())
+        refuse(Refusal::CheckedOut, "checked out by " + p.checkedOutBy);
+    const auto files = versions(p.id);
+    unindex(p.id);
+    db_.prepare("DELETE FROM profiles WHERE id = ?").bind(1, p.id).run();
+    tx.commit();
+    for (const auto& v : files)
+        QFile::remove(QString::fromStdString(v.path));
+}
+
+void Store::checkOut(std::int32_t number, const std::string& user, const std::string& workingPath)
+{
+    Transaction tx(db_);
+    const Profile p = requireProfile(number);
+    if (!p.checkedOutBy.empty())
+        refuse(Refusal::CheckedOut, "already checked out by " + p.checkedOutBy);
+    auto st = db_.prepare(
+        "UPDATE profiles SET checked_out_by = ?, checkout_path = ?, revision = revision + 1 "
+        "WHERE id = ? AND checked_out_by = ''");
+    st.bind(1, user).bind(2, workingPath).bind(3, p.id).run();
+    if (db_.changes() != 1)
+        refuse(Refusal::CheckedOut, "checked out meanwhile");
+    tx.commit();
+}
+
+void Store::checkIn(std::int32_t number, const std::string& user, const std::string& text)
+{
+    Transaction tx(db_);
+    const Profile p = requireProfile(number);
+    if (p.checkedOutBy.empty())
+        refuse(Refusal::CheckedOut, "not checked out");
+    if (p.checkedOutBy != user)
+        refuse(Refusal::Denied, "checked out by " + p.checkedOutBy);
+    auto ds = db_.prepare("SELECT dataset_id FROM profiles WHERE id = ?");
+    ds.bind(1, p.id);
+    ds.step();
+    writeVersion(p.id, ds.integer(0), p.versions + 1, user, p.checkoutPath);
+    auto st = db_.prepare(
+        "UPDATE profiles SET checked_out_by = '', checkout_path = '', changed = ?, revision = revision + 1 "
+        "WHERE id = ?");
+    st.bind(1, nowText()).bind(2, p.id).run();
+    index(p.id, p.name, p.keywords, text);
+    tx.commit();
+}
+
+std::int32_t Store::copyProfile(std::int32_t number, const std::string& target, const std::string& user)
+{
+    Transaction tx(db_);
+    const Profile p = requireProfile(number);
+    const auto files = versions(p.id);
+    if (files.empty())
+        throw StoreError("document " + std::to_string(number) + " has no file");
+    auto body = db_.prepare("SELECT body FROM fulltext WHERE rowid = ?");
+    body.bind(1, p.id);
+    const std::string text = body.step() ? body.text(0) : std::string();
+    const ProfileFields fields{p.name, p.app, p.typist, p.keywords, p.comment, p.addinfo};
+    const auto copy = addProfileInBatch(target, user, fields, files.back().path, text);
+    tx.commit();
+    return copy;
+}
+
+std::vector<Hit> Store::searchProfiles(const ProfileQuery& q, const std::vector<std::string>& datasets, int limit)
+{
+    // Only fixed fragments are joined; every value is a bound parameter.
+    std::string sql =
+        "SELECT d.name, p.number, p.name, NULL FROM profiles p JOIN datasets d ON d.id = p.dataset_id WHERE 1";
+    std::vector<std::variant<std::int64_t, std::string>> values;
+    auto add = [&](const char* fragment, std::variant<std::int64_t, std::string> value) {
+        sql += fragment;
+        values.push_back(std::move(value));
+    };
+    if (q.numberFrom)
+        add(" AND p.number >= ?", std::int64_t{q.numberFrom});
+    if (q.numberTo)
+        add(" AND p.number <= ?", std::int64_t{q.numberTo});
+    if (!q.namePattern.empty())
+        add(" AND p.name LIKE ? ESCAPE '\\'", likePattern(q.namePattern));
+    if (!q.app.empty())
+        add(" AND p.app = ? COLLATE NOCASE", q.app);
+    if (!q.author.empty())
+        add(" AND p.author = ? COLLATE NOCASE", q.author);
+    if (!q.typist.empty())
+        add(" AND p.typist = ? COLLATE NOCASE", q.typist);
+    if (!q.createdFrom.empty())
+        add(" AND substr(p.created, 1, 10) >= ?", q.createdFrom);
+    if (!q.createdTo.empty())
+        add(" AND substr(p.created, 1, 10) <= ?", q.createdTo);
+    if (!q.changedFrom.empty())
+        add(" AND substr(p.changed, 1, 10) >= ?", q.changedFrom);
+    if (!q.changedTo.empty())
+        add(" AND substr(p.changed, 1, 10) <= ?", q.changedTo);
+    for (const auto& w : words(q.keywords))
+        add(" AND p.keywords LIKE ? ESCAPE '\\'", containsPattern(w));
+    for (const auto& w : words(q.addinfo))
+        add(" AND p.addinfo LIKE ? ESCAPE '\\'", containsPattern(w));
+    for (const auto& w : words(q.comment))
+        add(" AND p.comment LIKE ? ESCAPE '\\'", containsPattern(w));
+    if (!q.checkedOutBy.empty())
+        add(" AND p.checked_out_by = ? COLLATE NOCASE", q.checkedOutBy);
+    if (q.onlyCheckedOut)
+        sql += " AND p.checked_out_by <> ''";
+    if (q.onlyNotCheckedOut)
+        sql += " AND p.checked_out_by = ''";
+    if (!datasets.empty()) {
+        sql += " AND d.name IN (" + placeholders(datasets.size()) + ")";
+        values.insert(values.end(), datasets.begin(), datasets.end());
+    }
+    add(" ORDER BY p.changed DESC, p.number DESC LIMIT ?", std::int64_t{limit});
+    auto st = db_.prepare(sql.c_str());
+    int i = 1;
+    for (const auto& v : values)
+        std::visit([&](const auto& value) { st.bind(i++, value); }, v);
+    return readHits(st);
+}
+
+std::vector<Hit> Store::searchText(const std::string& match, const std::vector<std::string>& datasets, int limit)
+{
+    // The best hits are found first and joined to their profiles after; with
+    // a dataset filter every match is looked up before ranking.
+    std::string sql;
+    if (datasets.empty())
+        sql = "SELECT d.name, p.number, p.name, NULL FROM (SELECT rowid AS id, cvrank(fulltext) AS score "
+              "FROM fulltext WHERE fulltext MATCH ? ORDER BY score LIMIT ?) f JOIN profiles p ON p.id = f.id "
+              "JOIN datasets d ON d.id = p.dataset_id ORDER BY f.score";
+    else
+        sql = "SELECT d.name, p.number, p.name, NULL FROM fulltext f JOIN profiles p ON p.id = f.rowid "
+              "JOIN datasets d ON d.id = p.dataset_id WHERE fulltext MATCH ? AND d.name IN (" +
+              placeholders(datasets.size()) + ") ORDER BY cvrank(fulltext) LIMIT ?";
+    auto st = db_.prepare(sql.c_str());
+    int i = 1;
+    st.bind(i++, match);
+    if (datasets.empty())
+        st.bind(i++, std::int64_t{limit});
+    for (const auto& d : datasets)
+        st.bind(i++, d);
+    if (!datasets.empty())
+        st.bind(i++, std::int64_t{limit});
+    return readHits(st);
+}
+
+std::vector<Hit> Store::worklist(const std::string& user, int limit)
+{
+    auto st = db_.prepare(
+        "SELECT d.name, p.number, p.name, NULL FROM profiles p JOIN datasets d ON d.id = p.dataset_id "
+        "WHERE p.author = ?1 OR p.typist = ?1 OR p.checked_out_by = ?1 ORDER BY p.changed DESC, p.number DESC "
+        "LIMIT ?2");
+    st.bind(1, user).bind(2, std::int64_t{limit});
+    return readHits(st);
+}
+
+}  // namespace cvstore

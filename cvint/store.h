@@ -1,0 +1,176 @@
+// The DMS store: one SQLite database ("corvane.db") and a document directory
+// ("documents/") in one store directory. Document numbers come from one
+// store-wide sequence, so a number names one document in every dataset and
+// in the all-datasets view.
+#pragma once
+
+#include "cvint/sqlite_db.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace cvstore {
+
+struct Dataset {
+    std::int64_t id = 0;
+    std::string name, description;
+    std::int64_t count = 0;
+};
+
+struct Group {
+    std::string code, name;
+};
+
+struct User {
+    std::string code, login, fullName, group;
+    bool manager = false;
+    std::string dataset;  // default dataset, may be empty
+};
+
+struct Application {
+    std::string code, appClass, description, command, extension;
+};
+
+struct Profile {
+    std::int64_t id = 0;
+    std::string dataset;
+    std::int32_t number = 0;
+    std::string name, app, author, typist, created, changed, keywords, comment, addinfo;
+    std::string checkedOutBy, checkoutPath;
+    std::int64_t revision = 0;
+    int versions = 0;
+};
+
+// The fields of a profile the user edits.
+struct ProfileFields {
+    std::string name, app, typist, keywords, comment, addinfo;
+};
+
+struct Version {
+    int number = 0;
+    std::string path;  // host path of the stored file
+    std::string originalName, created, author;
+    std::int64_t size = 0;
+};
+
+struct Hit {
+    std::string dataset;
+    std::int32_t number = 0;
+    std::string name;
+    double score = 0;
+};
+
+// Conditions of a profile search; empty fields set none.
+struct ProfileQuery {
+    std::int32_t numberFrom = 0, numberTo = 0;
+    std::string namePattern, app, author, typist;
+    std::string createdFrom, createdTo, changedFrom, changedTo;
+    std::string keywords, addinfo, comment, checkedOutBy;
+    bool onlyCheckedOut = false, onlyNotCheckedOut = false;
+};
+
+// Why an operation was refused; mapped to result codes by the interface.
+enum class Refusal { None, NotFound, Denied, CheckedOut, Changed, NoDataset, Invalid };
+
+class RefusedError : public StoreError {
+public:
+    RefusedError(Refusal why, const std::string& text) : StoreError(text), why_(why) {}
+    Refusal why() const { return why_; }
+
+private:
+    Refusal why_;
+};
+
+class Store {
+public:
+    // Opens the store in directory (a host path). create: make the directory
+    // and an empty store when missing.
+    Store(const std::string& directory, bool create);
+
+    const std::string& directory() const { return directory_; }
+    Database& db() { return db_; }
+
+    // Names: datasets at most 8 characters, user and application codes at
+    // most 8, group codes at most 4, of letters, digits, '_' and '-'.
+    static bool validCode(const std::string& code, std::size_t maxLength);
+
+    std::vector<Dataset> datasets();
+    std::optional<Dataset> dataset(const std::string& name);
+    void addDataset(const std::string& name, const std::string& description);
+
+    std::vector<Group> groups();
+    void addGroup(const Group& group);
+
+    std::vector<User> users();
+    std::optional<User> userByCode(const std::string& code);
+    std::optional<User> userByLogin(const std::string& login);
+    void addUser(const User& user);
+
+    std::vector<Application> applications();
+    std::optional<Application> application(const std::string& code);
+    void addApplication(const Application& app);
+    // The application for a file by its extension (first match), if any.
+    std::optional<Application> applicationForFile(const std::string& path);
+
+    std::optional<Profile> profile(std::int32_t number);
+    std::vector<Version> versions(std::int64_t profileId);
+
+    // Adds a profile in dataset by author with file as its first version;
+    // text is what the full-text index gets. Returns the new number.
+    std::int32_t addProfile(const std::string& dataset, const std::string& author, const ProfileFields& fields,
+                            const std::string& file, const std::string& text);
+    // Changes the fields when the profile still has the expected revision.
+    void changeProfile(std::int32_t number, std::int64_t revision, const std::string& user,
+                       const ProfileFields& fields);
+    void deleteProfile(std::int32_t number, const User& user);
+    // Marks the profile checked out to user with the working copy's path.
+    void checkOut(std::int32_t number, const std::string& user, const std::string& workingPath);
+    // Imports the working file as a new version and clears the mark.
+    void checkIn(std::int32_t number, const std::string& user, const std::string& text);
+    std::int32_t copyProfile(std::int32_t number, const std::string& target, const std::string& user);
+
+    std::vector<Hit> searchProfiles(const ProfileQuery& query, const std::vector<std::string>& datasets,
+                                    int limit);
+    // match is an FTS5 expression built by the full-text query parser.
+    std::vector<Hit> searchText(const std::string& match, const std::vector<std::string>& datasets, int limit);
+    std::vector<Hit> worklist(const std::string& user, int limit);
+
+    // Batched import for dmsadmin and benchmarks: one transaction.
+    class Batch {
+    public:
+        explicit Batch(Store& store) : tx_(store.db_) {}
+        void commit() { tx_.commit(); }
+
+    private:
+        Transaction tx_;
+    };
+    // As addProfile, but inside the caller's Batch.
+    std::int32_t addProfileInBatch(const std::string& dataset, const std::string& author,
+                                   const ProfileFields& fields, const std::string& file, const std::string& text);
+
+private:
+    std::int32_t nextNumber();
+    std::optional<std::int64_t> idOfDataset(const std::string& name);
+    bool hasApplication(const std::string& code);
+    std::string storeFile(std::int64_t datasetId, std::int64_t profileId, int version, const std::string& source);
+    void writeVersion(std::int64_t profileId, std::int64_t datasetId, int version, const std::string& author,
+                      const std::string& file);
+    void index(std::int64_t profileId, const std::string& name, const std::string& keywords, const std::string& text);
+    void unindex(std::int64_t profileId);
+    Profile requireProfile(std::int32_t number);
+
+    std::string directory_;
+    Database db_;
+    std::set<QString> madeFolders_;
+};
+
+// The current time as the store writes it: "YYYY-MM-DD HH:MM:SS", UTC.
+std::string nowText();
+
+}  // namespace cvstore

@@ -1,0 +1,11 @@
+// The BMP file reader.
+#include "look/bmpfile.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    cvDecodeBmp(pd::ByteSpan(data, size));
+    return 0;
+}

@@ -1,0 +1,34 @@
+#include "platform/win/filesync.h"
+
+#include "platform/win/dosdrives.h"
+#include "platform/win/files_handles.h"
+
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+BOOL PdFlushFile(HFILE file)
+{
+    if (!pdfiles::isHandle(file))
+        return FALSE;
+    return fsync(file) == 0 ? TRUE : FALSE;
+}
+
+BOOL PdFlushDirectory(LPCSTR dosDirectory)
+{
+    if (dosDirectory == nullptr)
+        return FALSE;
+    std::string dir = dosDirectory;
+    // "C:\" must keep its backslash; any other directory may lose it.
+    if (dir.size() > 1 && dir.back() == '\\' && dir[dir.size() - 2] != ':')
+        dir.pop_back();
+    std::string host;
+    if (PdResolvePath(dir.c_str(), host) != 0)
+        return FALSE;
+    const int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return FALSE;
+    const bool flushed = fsync(fd) == 0;
+    close(fd);
+    return flushed ? TRUE : FALSE;
+}

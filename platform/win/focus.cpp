@@ -1,0 +1,212 @@
+// Activation, keyboard focus and mouse capture.
+#include <QApplication>
+#include <algorithm>
+
+#include "platform/win/winwidget.h"
+#include "platform/win/wndrecord.h"
+
+namespace pdwin {
+namespace {
+
+struct FocusState {
+    HWND active = nullptr;
+    HWND focus = nullptr;
+    HWND capture = nullptr;
+    bool appActive = false;
+    bool activating = false;
+};
+
+FocusState& state()
+{
+    static FocusState s;
+    return s;
+}
+
+WORD minimizedFlag(HWND hwnd) { return IsIconic(hwnd) ? 1 : 0; }
+
+void raiseWithOwned(HWND hwnd)
+{
+    auto& order = TopLevelOrder();
+    order.erase(std::remove(order.begin(), order.end(), hwnd), order.end());
+    order.insert(order.begin(), hwnd);
+    WindowRecord* r = Record(hwnd);
+    if (r && r->outer())
+        r->outer()->raise();
+    // Owned pop-ups stay above their owner.
+    for (HWND top : std::vector<HWND>(order))
+        if (WindowRecord* o = Record(top); o && o->owner == hwnd && o->visible)
+            raiseWithOwned(top);
+}
+
+void sendActivateApp(BOOL active)
+{
+    for (HWND top : std::vector<HWND>(TopLevelOrder()))
+        SendMessage(top, WM_ACTIVATEAPP, active, 0);
+}
+
+} // namespace
+
+void ActivateWindow(HWND hwnd, WORD how)
+{
+    FocusState& s = state();
+    if (hwnd && !Record(hwnd))
+        return;
+    if (hwnd)
+        hwnd = TopLevelOf(hwnd);
+    if (hwnd == s.active || s.activating) {
+        if (hwnd)
+            raiseWithOwned(hwnd);
+        return;
+    }
+    s.activating = true;
+    HWND old = s.active;
+    if (Record(old)) {
+        if (WindowRecord* o = Record(old); o && GetFocus() && (GetFocus() == old || IsChild(old, GetFocus())))
+            o->focusChild = GetFocus();
+        SendMessage(old, WM_NCACTIVATE, FALSE, 0);
+        SendMessage(old, WM_ACTIVATE, MAKELONG(WA_INACTIVE, minimizedFlag(old)), reinterpret_cast<LPARAM>(hwnd));
+        if (s.focus && (s.focus == old || IsChild(old, s.focus))) {
+            HWND lost = s.focus;
+            s.focus = nullptr;
+            SendMessage(lost, WM_KILLFOCUS, 0, 0);
+        }
+    }
+    s.active = hwnd;
+    if (hwnd && !s.appActive) {
+        s.appActive = true;
+        sendActivateApp(TRUE);
+    } else if (!hwnd && s.appActive) {
+        s.appActive = false;
+        sendActivateApp(FALSE);
+    }
+    if (WindowRecord* r = Record(hwnd)) {
+        if (WindowRecord* owner = Record(r->owner))
+            owner->lastActivePopup = hwnd;
+        raiseWithOwned(hwnd);
+        if (QWidget* w = r->outer()) {
+            w->activateWindow();
+            if (r->frame && !GetFocus())
+                w->setFocus(Qt::OtherFocusReason);
+        }
+        SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
+        if (Record(hwnd))
+            SendMessage(hwnd, WM_ACTIVATE, MAKELONG(how, minimizedFlag(hwnd)), reinterpret_cast<LPARAM>(old));
+    }
+    s.activating = false;
+}
+
+void ForgetWindow(HWND hwnd)
+{
+    FocusState& s = state();
+    DropTimersAndMessages(hwnd);
+    if (s.capture == hwnd)
+        s.capture = nullptr;
+    if (s.focus == hwnd)
+        s.focus = nullptr;
+    if (s.active == hwnd)
+        s.active = nullptr;
+}
+
+} // namespace pdwin
+
+using namespace pdwin;
+
+HWND SetActiveWindow(HWND hwnd)
+{
+    if (PdIsRemoteWindow(hwnd))
+        return PdForwardActivate(hwnd) ? hwnd : nullptr;
+    HWND old = state().active;
+    if (Record(hwnd) && !Record(hwnd)->isChild())
+        ActivateWindow(hwnd, WA_ACTIVE);
+    return old;
+}
+
+HWND GetActiveWindow() { return state().active; }
+
+BOOL SetForegroundWindow(HWND hwnd)
+{
+    if (PdIsRemoteWindow(hwnd))
+        return PdForwardActivate(hwnd);
+    if (!Record(hwnd))
+        return FALSE;
+    ActivateWindow(hwnd, WA_ACTIVE);
+    return TRUE;
+}
+
+HWND GetForegroundWindow() { return state().active; }
+
+HWND GetLastActivePopup(HWND hwnd)
+{
+    if (PdIsRemoteWindow(hwnd))
+        return hwnd;
+    WindowRecord* r = Record(hwnd);
+    if (!r)
+        return nullptr;
+    if (WindowRecord* p = Record(r->lastActivePopup); p && p->visible && p->owner == hwnd)
+        return p->hwnd;
+    return hwnd;
+}
+
+HWND SetFocus(HWND hwnd)
+{
+    FocusState& s = state();
+    HWND old = s.focus;
+    if (hwnd == old)
+        return old;
+    WindowRecord* r = Record(hwnd);
+    if (hwnd && !r)
+        return nullptr;
+    if (r) {
+        HWND top = TopLevelOf(hwnd);
+        if (top != s.active)
+            ActivateWindow(top, WA_ACTIVE);
+        if (!Record(hwnd))
+            return nullptr;
+        // Activation may have set the focus already.
+        if (s.focus == hwnd)
+            return old;
+        old = s.focus;
+    }
+    s.focus = hwnd;
+    if (Record(old))
+        SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (s.focus != hwnd)
+        return old;
+    if ((r = Record(hwnd))) {
+        if (WindowRecord* top = Record(TopLevelOf(hwnd)))
+            top->focusChild = hwnd;
+        QWidget* w = r->widget ? r->widget.data() : static_cast<QWidget*>(r->clientArea.data());
+        if (w)
+            w->setFocus(Qt::OtherFocusReason);
+        SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    } else if (WindowRecord* a = Record(s.active); a && a->frame) {
+        // Keys still reach the active window, as WM_SYSKEYDOWN.
+        a->frame->setFocus(Qt::OtherFocusReason);
+    }
+    return old;
+}
+
+HWND GetFocus() { return state().focus; }
+
+HWND SetCapture(HWND hwnd)
+{
+    HWND old = state().capture;
+    if (Record(hwnd)) {
+        state().capture = hwnd;
+        if (QWidget* w = Record(hwnd)->childHost())
+            w->grabMouse();
+    }
+    return old;
+}
+
+BOOL ReleaseCapture()
+{
+    HWND old = state().capture;
+    state().capture = nullptr;
+    if (WindowRecord* r = Record(old))
+        if (QWidget* w = r->childHost())
+            w->releaseMouse();
+    return TRUE;
+}
+
+HWND GetCapture() { return state().capture; }

@@ -1,0 +1,322 @@
+// Painting: update regions, WM_PAINT through BeginPaint/EndPaint, window
+// and client DCs over the backing image, scrolling the client area.
+#include <QPainter>
+
+#include "platform/win/gdi.h"
+#include "platform/win/gdi_internal.h"
+#include "platform/win/winwidget.h"
+#include "platform/win/wndrecord.h"
+
+namespace pdwin {
+namespace {
+
+QRegion clientArea(const WindowRecord& r) { return QRegion(QRect(QPoint(0, 0), r.client.size())); }
+
+HDC surfaceDC(WindowRecord& r, bool wholeWindow, const QRegion& clipInClient)
+{
+    if (!r.frame || r.image.isNull())
+        return nullptr;
+    PdSurfaceDCInfo info;
+    info.image = &r.image;
+    info.window = r.hwnd;
+    if (wholeWindow) {
+        info.origin = QPoint(0, 0);
+        info.clip = QRegion(QRect(QPoint(0, 0), r.image.size()));
+    } else {
+        info.origin = r.client.topLeft();
+        info.clip = clipInClient.translated(r.client.topLeft());
+    }
+    HWND hwnd = r.hwnd;
+    info.changed = [hwnd](const QRect& area) {
+        if (WindowRecord* rec = Record(hwnd))
+            ShowImage(*rec, area);
+    };
+    return PdCreateSurfaceDC(info);
+}
+
+// The background brush of the class: a brush, or a system colour + 1.
+void eraseBackground(WindowRecord& r, HDC hdc)
+{
+    HBRUSH brush = r.cls->wc.hbrBackground;
+    if (!brush)
+        return;
+    RECT rc{0, 0, r.client.width(), r.client.height()};
+    FillRect(hdc, &rc, brush);
+}
+
+} // namespace
+
+void ShowImage(WindowRecord& r, const QRect& windowRect)
+{
+    if (r.frame)
+        r.frame->update(windowRect);
+    if (r.clientArea)
+        r.clientArea->update(windowRect.translated(-r.client.topLeft()));
+}
+
+void InvalidateAll(WindowRecord& r, bool erase)
+{
+    if (!r.frame)
+        return;
+    r.ncPaintNeeded = true;
+    r.update = clientArea(r);
+    r.eraseNeeded = r.eraseNeeded || erase;
+    WakeLoop();
+}
+
+// Erases with the class background as DefWindowProc does.
+LRESULT DefaultErase(HWND hwnd, HDC hdc)
+{
+    WindowRecord* r = Record(hwnd);
+    if (!r || !r->cls->wc.hbrBackground)
+        return 0;
+    eraseBackground(*r, hdc);
+    return 1;
+}
+
+} // namespace pdwin
+
+using namespace pdwin;
+
+QImage* PdBackingImage(HWND hwnd)
+{
+    WindowRecord* r = Record(hwnd);
+    return r && r->frame ? &r->image : nullptr;
+}
+
+QRect PdClientRectInWindow(HWND hwnd)
+{
+    WindowRecord* r = Record(hwnd);
+    return r && r->frame ? r->client : QRect();
+}
+
+void PdImageChanged(HWND hwnd, const QRect& windowRect)
+{
+    if (WindowRecord* r = Record(hwnd))
+        ShowImage(*r, windowRect);
+}
+
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps)
+{
+    WindowRecord* r = Record(hwnd);
+    if (!r || !ps)
+        return nullptr;
+    if (r->ncPaintNeeded) {
+        r->ncPaintNeeded = false;
+        SendMessage(hwnd, WM_NCPAINT, 1, 0);
+        if (!(r = Record(hwnd)))
+            return nullptr;
+    }
+    const QRegion update = r->update & clientArea(*r);
+    const bool erase = r->eraseNeeded;
+    r->update = QRegion();
+    r->eraseNeeded = false;
+    HDC hdc = surfaceDC(*r, false, update);
+    *ps = PAINTSTRUCT{};
+    ps->hdc = hdc;
+    const QRect b = update.boundingRect();
+    ps->rcPaint = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+    ps->fErase = TRUE;
+    if (erase && hdc)
+        ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) ? FALSE : TRUE;
+    return hdc;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT* ps)
+{
+    if (ps && ps->hdc)
+        PdReleaseSurfaceDC(ps->hdc);
+    return TRUE;
+}
+
+HDC GetDC(HWND hwnd)
+{
+    if (!hwnd || hwnd == GetDesktopWindow())
+        return CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    WindowRecord* r = Record(hwnd);
+    return r ? surfaceDC(*r, false, clientArea(*r)) : nullptr;
+}
+
+HDC GetWindowDC(HWND hwnd)
+{
+    WindowRecord* r = Record(hwnd);
+    return r ? surfaceDC(*r, true, {}) : nullptr;
+}
+
+int ReleaseDC(HWND, HDC hdc)
+{
+    if (!hdc)
+        return 0;
+    if (PdReleaseSurfaceDC(hdc))
+        return 1;
+    return DeleteDC(hdc) ? 1 : 0;
+}
+
+namespace {
+
+QRegion regionOf(const WindowRecord& r, LPCRECT rect)
+{
+    if (!rect)
+        return clientArea(r);
+    return QRegion(QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1))) & clientArea(r);
+}
+
+} // namespace
+
+BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase)
+{
+    if (!hwnd) {
+        for (HWND top : TopLevelOrder())
+            if (WindowRecord* r = Record(top))
+                InvalidateAll(*r, true);
+        return TRUE;
+    }
+    WindowRecord* r = Record(hwnd);
+    if (!r)
+        return FALSE;
+    if (!r->frame)
+        return r->widget ? (r->widget->update(), TRUE) : FALSE;
+    r->update |= regionOf(*r, rect);
+    r->eraseNeeded = r->eraseNeeded || erase;
+    WakeLoop();
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, LPCRECT rect)
+{
+    WindowRecord* r = Record(hwnd);
+    if (!r)
+        return FALSE;
+    if (!rect)
+        r->update = QRegion();
+    else
+        r->update -= regionOf(*r, rect);
+    return TRUE;
+}
+
+BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase)
+{
+    WindowRecord* r = Record(hwnd);
+    if (!r)
+        return FALSE;
+    if (!rgn)
+        return InvalidateRect(hwnd, nullptr, erase);
+    r->update |= PdRegionOf(rgn) & clientArea(*r);
+    r->eraseNeeded = r->eraseNeeded || erase;
+    WakeLoop();
+    return TRUE;
+}
+
+BOOL ValidateRgn(HWND hwnd, HRGN rgn)
+{
+    WindowRecord* r = Record(hwnd);
+    if (!r)
+        return FALSE;
+    if (!rgn)
+        return ValidateRect(hwnd, nullptr);
+    r->update -= PdRegionOf(rgn);
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL)
+{
+    WindowRecord* r = Record(hwnd);
+    if (!r)
+        return FALSE;
+    const QRect b = r->update.boundingRect();
+    if (rect)
+        *rect = r->update.isEmpty() ? RECT{} : RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+    return r->update.isEmpty() ? FALSE : TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd)
+{
+    WindowRecord* r = Record(hwnd);
+    if (!r)
+        return FALSE;
+    if (r->frame && IsWindowVisible(hwnd) && (r->ncPaintNeeded || !r->update.isEmpty()))
+        SendMessage(hwnd, WM_PAINT, 0, 0);
+    if ((r = Record(hwnd)))
+        for (HWND child : std::vector<HWND>(r->children))
+            UpdateWindow(child);
+    return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, LPCRECT update, HRGN rgn, UINT flags)
+{
+    WindowRecord* r = Record(hwnd);
+    if (!r)
+        return FALSE;
+    if (flags & RDW_INVALIDATE) {
+        if (rgn)
+            InvalidateRgn(hwnd, rgn, (flags & RDW_ERASE) != 0);
+        else
+            InvalidateRect(hwnd, update, (flags & RDW_ERASE) != 0);
+        if (flags & RDW_FRAME)
+            r->ncPaintNeeded = true;
+        if (flags & RDW_ALLCHILDREN)
+            for (HWND child : r->children)
+                RedrawWindow(child, nullptr, nullptr, flags & ~RDW_UPDATENOW);
+    }
+    if (flags & RDW_VALIDATE) {
+        if (rgn)
+            ValidateRgn(hwnd, rgn);
+        else
+            ValidateRect(hwnd, update);
+    }
+    if (flags & RDW_UPDATENOW)
+        UpdateWindow(hwnd);
+    return TRUE;
+}
+
+BOOL DrawMenuBar(HWND hwnd)
+{
+    WindowRecord* r = Record(hwnd);
+    if (!r || r->isChild())
+        return FALSE;
+    const int before = r->client.top();
+    RecalcFrame(*r);
+    if (r->client.top() != before) {
+        InvalidateAll(*r, true);
+        SendMoveSize(hwnd, (r->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED);
+    }
+    if ((r = Record(hwnd))) {
+        SendMessage(hwnd, WM_NCPAINT, 1, 0);
+    }
+    return TRUE;
+}
+
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT rect, LPCRECT clip)
+{
+    WindowRecord* r = Record(hwnd);
+    if (!r || !r->frame)
+        return FALSE;
+    QRect area = rect ? QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1))
+                      : QRect(QPoint(0, 0), r->client.size());
+    area &= QRect(QPoint(0, 0), r->client.size());
+    QRect clipArea = clip ? QRect(QPoint(clip->left, clip->top), QPoint(clip->right - 1, clip->bottom - 1)) : area;
+    clipArea &= area;
+    // Copy the pixels that stay visible; what is uncovered needs painting.
+    const QRect source = area & clipArea.translated(-dx, -dy);
+    const QImage moved = r->image.copy(source.translated(r->client.topLeft()));
+    {
+        QPainter p(&r->image);
+        p.setClipRect(clipArea.translated(r->client.topLeft()));
+        p.drawImage(source.translated(dx, dy).translated(r->client.topLeft()), moved);
+    }
+    QRegion uncovered = QRegion(clipArea) - QRegion(source.translated(dx, dy));
+    // Pending updates move with the contents.
+    r->update = (r->update.translated(dx, dy) & QRegion(area)) | (r->update - QRegion(area)) | uncovered;
+    r->eraseNeeded = true;
+    if (!rect)
+        for (HWND child : std::vector<HWND>(r->children))
+            if (WindowRecord* c = Record(child)) {
+                c->rect.translate(dx, dy);
+                PlaceWidgets(*c);
+            }
+    ShowImage(*r, r->client);
+    WakeLoop();
+    return TRUE;
+}
+
+BOOL LockWindowUpdate(HWND) { return TRUE; }

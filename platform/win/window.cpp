@@ -1,0 +1,614 @@
+// Window records: creation, destruction, relations, text and state.
+#include <QApplication>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/win/dialogs.h"
+#include "platform/win/gdi_internal.h"
+#include "platform/win/winwidget.h"
+#include "platform/win/wndrecord.h"
+
+namespace pdwin {
+namespace {
+
+std::map<std::uintptr_t, std::unique_ptr<WindowRecord>>& records()
+{
+    static std::map<std::uintptr_t, std::unique_ptr<WindowRecord>> all;
+    return all;
+}
+
+std::uintptr_t nextHandle()
+{
+    static std::uintptr_t next = 0x1000;
+    next += 2;
+    return next;
+}
+
+// The desktop window: a record without widgets that stands for the screen.
+HWND desktopHandle()
+{
+    static HWND desktop = [] {
+        static WindowClass desktopClass;
+        desktopClass.name = "#32769";
+        desktopClass.wc.lpfnWndProc = DefWindowProc;
+        desktopClass.builtIn = true;
+        auto rec = std::make_unique<WindowRecord>();
+        const std::uintptr_t key = nextHandle();
+        rec->hwnd = reinterpret_cast<HWND>(key);
+        rec->cls = &desktopClass;
+        rec->proc = DefWindowProc;
+        rec->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+        rec->rect = QRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        rec->client = QRect(QPoint(0, 0), rec->rect.size());
+        rec->visible = true;
+        rec->creating = false;
+        HWND h = rec->hwnd;
+        records().emplace(key, std::move(rec));
+        return h;
+    }();
+    return desktop;
+}
+
+std::uintptr_t keyOf(HWND h) { return reinterpret_cast<std::uintptr_t>(h); }
+
+QPoint cascadePosition()
+{
+    static int step = 0;
+    const int offset = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+    const QPoint p(offset * (step % 8) + 16, offset * (step % 8) + 16);
+    ++step;
+    return p;
+}
+
+void unlinkFromParent(WindowRecord& r)
+{
+    if (r.isChild()) {
+        if (WindowRecord* p = Record(r.parent)) {
+            auto& v = p->children;
+            v.erase(std::remove(v.begin(), v.end(), r.hwnd), v.end());
+            if (p->focusChild == r.hwnd)
+                p->focusChild = nullptr;
+        }
+    } else {
+        auto& v = TopLevelOrder();
+        v.erase(std::remove(v.begin(), v.end(), r.hwnd), v.end());
+        for (auto& [key, other] : records())
+            if (other->lastActivePopup == r.hwnd)
+                other->lastActivePopup = nullptr;
+    }
+}
+
+void sendDestroy(HWND hwnd)
+{
+    SendMessage(hwnd, WM_DESTROY, 0, 0);
+    if (WindowRecord* r = Record(hwnd))
+        for (HWND child : std::vector<HWND>(r->children))
+            if (Record(child) && !Record(child)->destroying) {
+                Record(child)->destroying = true;
+                sendDestroy(child);
+            }
+}
+
+void ncDestroy(HWND hwnd)
+{
+    WindowRecord* r = Record(hwnd);
+    if (!r)
+        return;
+    for (HWND child : std::vector<HWND>(r->children))
+        ncDestroy(child);
+    SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+    r = Record(hwnd);
+    if (!r)
+        return;
+    ForgetWindow(hwnd);
+    unlinkFromParent(*r);
+    if (r->menu && !r->isChild())
+        DestroyMenu(r->menu);
+    if (r->systemMenu)
+        DestroyMenu(r->systemMenu);
+    QWidget* w = r->frame ? static_cast<QWidget*>(r->frame.data()) : r->widget.data();
+    if (w) {
+        w->hide();
+        // Deleted later: the window may be destroyed from inside one of its
+        // own widget's event handlers.
+        if (!r->isChild() || !Record(r->parent) || !Record(r->parent)->destroying)
+            w->deleteLater();
+    }
+    records().erase(keyOf(hwnd));
+}
+
+} // namespace
+
+QWidget* WindowRecord::childHost() const
+{
+    if (clientArea)
+        return clientArea.data();
+    return widget.data();
+}
+
+QWidget* WindowRecord::outer() const
+{
+    if (frame)
+        return frame.data();
+    return widget.data();
+}
+
+WindowRecord* Record(HWND hwnd)
+{
+    if (!hwnd)
+        return nullptr;
+    auto it = records().find(keyOf(hwnd));
+    return it == records().end() ? nullptr : it->second.get();
+}
+
+const std::map<std::uintptr_t, std::unique_ptr<WindowRecord>>& AllRecords() { return records(); }
+
+std::vector<HWND>& TopLevelOrder()
+{
+    static std::vector<HWND> order;
+    return order;
+}
+
+HWND TopLevelOf(HWND hwnd)
+{
+    WindowRecord* r = Record(hwnd);
+    while (r && r->isChild() && Record(r->parent))
+        r = Record(r->parent);
+    return r ? r->hwnd : nullptr;
+}
+
+QPoint ClientOriginOnScreen(const WindowRecord& r)
+{
+    QPoint origin = r.rect.topLeft() + r.client.topLeft();
+    if (r.isChild())
+        if (WindowRecord* p = Record(r.parent))
+            origin += ClientOriginOnScreen(*p);
+    return origin;
+}
+
+} // namespace pdwin
+
+using namespace pdwin;
+
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
+                  HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+{
+    return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
+}
+
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+{
+    desktopHandle();
+    PdSetSystemColorSource(GetSysColor);
+    WindowClass* cls = FindClass(className);
+    if (!cls) {
+        // The standard control classes exist before any dialog, as on Windows.
+        PdRegisterStandardControls();
+        cls = FindClass(className);
+    }
+    if (!cls)
+        return nullptr;
+    const bool child = (style & WS_CHILD) != 0;
+    if (child && !Record(parent))
+        return nullptr;
+    if (parent == GetDesktopWindow())
+        parent = nullptr;
+    if (!child && parent && !Record(parent))
+        return nullptr;
+
+    auto rec = std::make_unique<WindowRecord>();
+    const std::uintptr_t key = nextHandle();
+    HWND hwnd = reinterpret_cast<HWND>(key);
+    rec->hwnd = hwnd;
+    rec->cls = cls;
+    rec->proc = cls->wc.lpfnWndProc;
+    rec->exStyle = exStyle;
+    rec->instance = instance;
+    rec->extra.assign(static_cast<std::size_t>(cls->wc.cbWndExtra), 0);
+    // An overlapped window always has a caption.
+    if (!child && !(style & WS_POPUP))
+        style |= WS_CAPTION | WS_CLIPSIBLINGS;
+    const bool showAtEnd = (style & WS_VISIBLE) != 0;
+    rec->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+    // Scroll bars of the style start shown, with Windows' default range.
+    rec->vscroll = ScrollBarState{0, 100, 0, (style & WS_VSCROLL) != 0};
+    rec->hscroll = ScrollBarState{0, 100, 0, (style & WS_HSCROLL) != 0};
+    if (child) {
+        rec->parent = parent;
+        rec->id = static_cast<int>(reinterpret_cast<std::uintptr_t>(menu));
+    } else {
+        rec->owner = parent ? TopLevelOf(parent) : nullptr;
+        rec->menu = menu;
+    }
+
+    if (!child && !(style & WS_POPUP)) {
+        if (x == CW_USEDEFAULT) {
+            const QPoint p = cascadePosition();
+            x = p.x();
+            y = p.y();
+        }
+        if (width == CW_USEDEFAULT) {
+            width = GetSystemMetrics(SM_CXSCREEN) * 3 / 4;
+            height = GetSystemMetrics(SM_CYSCREEN) * 3 / 4;
+        }
+    }
+    if (x == CW_USEDEFAULT)
+        x = y = 0;
+    if (width == CW_USEDEFAULT)
+        width = height = 0;
+    rec->rect = QRect(x, y, std::max(0, width), std::max(0, height));
+    rec->normalRect = rec->rect;
+
+    WindowRecord& r = *rec;
+    records().emplace(key, std::move(rec));
+    if (child)
+        Record(parent)->children.push_back(hwnd);
+    else
+        TopLevelOrder().insert(TopLevelOrder().begin(), hwnd);
+
+    CREATESTRUCT cs;
+    cs.lpCreateParams = param;
+    cs.hInstance = instance;
+    cs.hMenu = menu;
+    cs.hwndParent = parent;
+    cs.x = x;
+    cs.y = y;
+    cs.cx = r.rect.width();
+    cs.cy = r.rect.height();
+    cs.style = style;
+    cs.lpszName = windowName;
+    cs.lpszClass = className;
+    cs.dwExStyle = exStyle;
+
+    QWidget* qtParent = child ? Record(parent)->childHost() : nullptr;
+    if (cls->factory) {
+        QWidget* w = cls->factory(hwnd, cs, qtParent);
+        if (!w || !Record(hwnd)) {
+            if (Record(hwnd)) {
+                unlinkFromParent(r);
+                records().erase(key);
+            }
+            return nullptr;
+        }
+        r.widget = w;
+        WatchWidgetWindow(hwnd, w);
+    } else {
+        Qt::WindowFlags flags;
+        if (!child) {
+            flags = Qt::Window | Qt::FramelessWindowHint;
+            if (r.owner && Record(r.owner))
+                qtParent = Record(r.owner)->outer();
+        }
+        r.frame = new FrameWidget(hwnd, qtParent, flags);
+        r.clientArea = new ClientWidget(hwnd, r.frame);
+    }
+    if (!child) {
+        MINMAXINFO mmi{};
+        mmi.ptMaxSize = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        mmi.ptMaxTrackSize = mmi.ptMaxSize;
+        mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+        SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        StartWindowService();
+    }
+    if (!Record(hwnd))
+        return nullptr;
+    if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
+    if (!Record(hwnd))
+        return nullptr;
+    RecalcFrame(r);
+    if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
+    if (!Record(hwnd))
+        return nullptr;
+    r.creating = false;
+    if (child && !(exStyle & WS_EX_NOPARENTNOTIFY))
+        for (HWND p = parent; Record(p); p = Record(p)->isChild() ? Record(p)->parent : nullptr) {
+            SendMessage(p, WM_PARENTNOTIFY, MAKELONG(WM_CREATE, static_cast<WORD>(r.id)),
+                        reinterpret_cast<LPARAM>(hwnd));
+            if (!Record(p) || (Record(p)->exStyle & WS_EX_NOPARENTNOTIFY))
+                break;
+        }
+    if (!Record(hwnd))
+        return nullptr;
+    if (style & WS_DISABLED)
+        r.style |= WS_DISABLED;
+    if (r.widget)
+        r.widget->setEnabled(!(r.style & WS_DISABLED));
+    if (showAtEnd) {
+        int cmd = SW_SHOW;
+        if (style & WS_MINIMIZE)
+            cmd = SW_SHOWMINIMIZED;
+        else if (style & WS_MAXIMIZE)
+            cmd = SW_SHOWMAXIMIZED;
+        ShowWindow(hwnd, cmd);
+    }
+    return Record(hwnd) ? hwnd : nullptr;
+}
+
+BOOL DestroyWindow(HWND hwnd)
+{
+    WindowRecord* r = Record(hwnd);
+    if (!r || hwnd == GetDesktopWindow())
+        return FALSE;
+    if (r->destroying)
+        return TRUE;
+    r->destroying = true;
+    if (!r->isChild()) {
+        // Owned windows go first.
+        for (HWND top : std::vector<HWND>(TopLevelOrder()))
+            if (WindowRecord* o = Record(top); o && o->owner == hwnd)
+                DestroyWindow(top);
+    }
+    if (!Record(hwnd))
+        return TRUE;
+    if (r->visible)
+        ShowWindow(hwnd, SW_HIDE);
+    if (r->isChild() && !(r->exStyle & WS_EX_NOPARENTNOTIFY) && Record(r->parent) &&
+        !Record(r->parent)->destroying)
+        SendMessage(r->parent, WM_PARENTNOTIFY, MAKELONG(WM_DESTROY, static_cast<WORD>(r->id)),
+                    reinterpret_cast<LPARAM>(hwnd));
+    sendDestroy(hwnd);
+    ncDestroy(hwnd);
+    return TRUE;
+}
+
+BOOL IsWindow(HWND hwnd)
+{
+    return Record(hwnd) != nullptr || PdIsRemoteWindow(hwnd);
+}
+
+HWND GetDesktopWindow() { return desktopHandle(); }
+
+HWND GetParent(HWND hwnd)
+{
+    WindowRecord* r = Record(hwnd);
+    if (!r)
+        return nullptr;
+    return r->isChild() ? r->parent : r->owner;
+}
+
+HWND SetParent(HWND child, HWND newParent)
+{
+    WindowRecord* r = Record(child);
+    if (!r || !r->isChild())
+        return nullptr;
+    if (!newParent)
+        newParent = GetDesktopWindow();
+    WindowRecord* p = Record(newParent);
+    if (!p || newParent == child || IsChild(child, newParent) || newParent == GetDesktopWindow())
+        return nullptr;
+    HWND old = r->parent;
+    unlinkFromParent(*r);
+    r->parent = newParent;
+    p->children.push_back(child);
+    if (QWidget* w = r->outer()) {
+        const bool shown = r->visible;
+        w->setParent(p->childHost());
+        PlaceWidgets(*r);
+        w->setVisible(shown);
+    }
+    return old;
+}
+
+HWND GetWindow(HWND hwnd, UINT cmd)
+{
+    WindowRecord* r = Record(hwnd);
+    if (!r)
+        return nullptr;
+    if (cmd == GW_CHILD)
+        return r->children.empty() ? nullptr : r->children.front();
+    if (cmd == GW_OWNER)
+        return r->isChild() ? nullptr : r->owner;
+    const std::vector<HWND>* siblings = &TopLevelOrder();
+    if (r->isChild()) {
+        WindowRecord* p = Record(r->parent);
+        if (!p)
+            return nullptr;
+        siblings = &p->children;
+    }
+    if (siblings->empty())
+        return nullptr;
+    auto it = std::find(siblings->begin(), siblings->end(), hwnd);
+    switch (cmd) {
+    case GW_HWNDFIRST: return siblings->front();
+    case GW_HWNDLAST: return siblings->back();
+    case GW_HWNDNEXT: return (it == siblings->end() || it + 1 == siblings->end()) ? nullptr : *(it + 1);
+    case GW_HWNDPREV: return (it == siblings->end() || it == siblings->begin()) ? nullptr : *(it - 1);
+    default: return nullptr;
+    }
+}
+
+HWND GetTopWindow(HWND hwnd)
+{
+    if (!hwnd || hwnd == GetDesktopWindow())
+        return TopLevelOrder().empty() ? nullptr : TopLevelOrder().front();
+    return GetWindow(hwnd, GW_CHILD);
+}
+
+HWND GetNextWindow(HWND hwnd, UINT cmd) { return GetWindow(hwnd, cmd); }
+
+BOOL IsChild(HWND parent, HWND hwnd)
+{
+    WindowRecord* r = Record(hwnd);
+    while (r && r->isChild()) {
+        if (r->parent == parent)
+            return TRUE;
+        r = Record(r->parent);
+    }
+    return FALSE;
+}
+
+namespace {
+
+BOOL enumChildren(HWND parent, WNDENUMPROC proc, LPARAM lParam)
+{
+    WindowRecord* r = Record(parent);
+    if (!r)
+        return TRUE;
+    for (HWND child : std::vector<HWND>(r->children)) {
+        if (!Record(child))
+            continue;
+        if (!proc(child, lParam))
+            return FALSE;
+        if (!enumChildren(child, proc, lParam))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam)
+{
+    if (!proc)
+        return FALSE;
+    if (!parent || parent == GetDesktopWindow())
+        return EnumWindows(proc, lParam);
+    enumChildren(parent, proc, lParam);
+    return TRUE;
+}
+
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam)
+{
+    if (!proc)
+        return FALSE;
+    for (HWND top : std::vector<HWND>(TopLevelOrder()))
+        if (Record(top) && !proc(top, lParam))
+            break;
+    return TRUE;
+}
+
+HWND FindWindow(LPCSTR className, LPCSTR windowName)
+{
+    return PdFindWindow(className, windowName, true);
+}
+
+BOOL SetWindowText(HWND hwnd, LPCSTR text)
+{
+    if (!Record(hwnd))
+        return FALSE;
+    return static_cast<BOOL>(SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")));
+}
+
+int GetWindowText(HWND hwnd, LPSTR buf, int maxCount)
+{
+    if (!buf || maxCount <= 0 || !Record(hwnd))
+        return 0;
+    buf[0] = '\0';
+    return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buf)));
+}
+
+int GetWindowTextLength(HWND hwnd)
+{
+    if (!Record(hwnd))
+        return 0;
+    return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+BOOL IsWindowVisible(HWND hwnd)
+{
+    WindowRecord* r = Record(hwnd);
+    while (r) {
+        if (!r->visible)
+            return FALSE;
+        if (!r->isChild())
+            return TRUE;
+        r = Record(r->parent);
+    }
+    return FALSE;
+}
+
+BOOL IsIconic(HWND hwnd)
+{
+    if (!Record(hwnd) && PdIsRemoteWindow(hwnd))
+        return PdForwardIsIconic(hwnd);
+    WindowRecord* r = Record(hwnd);
+    return r && (r->style & WS_MINIMIZE) ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND hwnd)
+{
+    WindowRecord* r = Record(hwnd);
+    return r && (r->style & WS_MAXIMIZE) ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable)
+{
+    WindowRecord* r = Record(hwnd);
+    if (!r)
+        return FALSE;
+    const BOOL wasDisabled = (r->style & WS_DISABLED) ? TRUE : FALSE;
+    if (static_cast<bool>(enable) == !wasDisabled)
+        return wasDisabled;
+    if (enable) {
+        r->style &= ~WS_DISABLED;
+    } else {
+        r->style |= WS_DISABLED;
+        if (GetFocus() == hwnd || IsChild(hwnd, GetFocus()))
+            SetFocus(nullptr);
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+    }
+    if (r->widget)
+        r->widget->setEnabled(enable != 0);
+    SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND hwnd)
+{
+    WindowRecord* r = Record(hwnd);
+    return r && !(r->style & WS_DISABLED) ? TRUE : FALSE;
+}
+
+int GetDlgCtrlID(HWND hwnd)
+{
+    WindowRecord* r = Record(hwnd);
+    return r && r->isChild() ? r->id : 0;
+}
+
+HWND GetDlgItem(HWND parent, int id)
+{
+    WindowRecord* p = Record(parent);
+    if (!p)
+        return nullptr;
+    for (HWND child : p->children)
+        if (WindowRecord* c = Record(child); c && c->id == id)
+            return child;
+    return nullptr;
+}
+
+QWidget* PdWidgetFromHwnd(HWND hwnd)
+{
+    WindowRecord* r = Record(hwnd);
+    return r ? r->childHost() : nullptr;
+}
+
+HWND PdHwndFromWidget(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* f = qobject_cast<const FrameWidget*>(w))
+            return Record(f->hwnd()) ? f->hwnd() : nullptr;
+        if (auto* c = qobject_cast<const ClientWidget*>(w))
+            return Record(c->hwnd()) ? c->hwnd() : nullptr;
+        for (auto& [key, rec] : records())
+            if (rec->widget == w)
+                return rec->hwnd;
+    }
+    return nullptr;
+}
+
+LRESULT PdNotifyParent(HWND control, WORD code)
+{
+    WindowRecord* r = Record(control);
+    if (!r || !r->isChild() || !Record(r->parent))
+        return 0;
+    return SendMessage(r->parent, WM_COMMAND, MAKELONG(static_cast<WORD>(r->id), code),
+                       reinterpret_cast<LPARAM>(control));
+}

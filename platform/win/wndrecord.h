@@ -1,0 +1,169 @@
+// USER's own bookkeeping: window classes, window records and the handle
+// table. Private to the USER sources of the platform.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QRegion>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win/window_internal.h"
+#include "platform/win/winwidget.h"
+
+namespace pdwin {
+
+struct ScrollBarState {
+    int min = 0;
+    int max = 0;
+    int pos = 0;
+    bool shown = false;   // shown by ShowScrollBar or a non-empty range
+};
+
+struct WindowClass {
+    WNDCLASS wc;
+    std::string name;
+    std::string menuName;   // copy of lpszMenuName when it is a string
+    std::vector<unsigned char> classExtra;
+    PdWidgetFactory factory;   // set for widget classes
+    ATOM atom = 0;
+    bool builtIn = false;
+};
+
+
+struct WindowRecord {
+    HWND hwnd = nullptr;
+    WindowClass* cls = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HINSTANCE instance = nullptr;
+    int id = 0;
+    HWND parent = nullptr;   // child: the parent
+    HWND owner = nullptr;    // pop-up/overlapped: the owner
+    std::vector<HWND> children;   // top first
+    std::string text;
+    std::vector<unsigned char> extra;
+    LONG_PTR userData = 0;
+    HMENU menu = nullptr;
+    HMENU systemMenu = nullptr;
+
+    // Window rectangle: parent-client coordinates for a child, screen
+    // coordinates otherwise. Client rectangle relative to the window's
+    // top-left corner.
+    QRect rect;
+    QRect client;
+    QRect normalRect;   // restored position of a minimized/maximized window
+    QPoint iconPos{-1, -1};
+    bool visible = false;
+    bool hiddenWithOwner = false;   // owned pop-up hidden while its owner is minimized
+    bool active = false;   // its caption is drawn active
+    bool destroying = false;
+    bool creating = true;
+
+    QRegion update;   // client coordinates
+    bool eraseNeeded = false;
+    bool ncPaintNeeded = false;
+    QImage image;
+
+    ScrollBarState hscroll;
+    ScrollBarState vscroll;
+
+    HWND lastActivePopup = nullptr;
+    HWND focusChild = nullptr;   // focus to restore on activation
+
+    // Widgets. For ordinary windows frame covers the window and clientArea
+    // the client rectangle; for widget windows frame is 0.
+    QPointer<FrameWidget> frame;
+    QPointer<ClientWidget> clientArea;
+    QPointer<QWidget> widget;   // widget windows
+
+    bool isChild() const { return (style & WS_CHILD) != 0; }
+    bool isWidgetWindow() const { return frame.isNull() && !widget.isNull(); }
+    // The widget that receives child widgets.
+    QWidget* childHost() const;
+    // The top-level Qt widget showing this window.
+    QWidget* outer() const;
+};
+
+// Looks up a live window; 0 for anything else (including proxies).
+WindowRecord* Record(HWND hwnd);
+const std::map<std::uintptr_t, std::unique_ptr<WindowRecord>>& AllRecords();
+// Top-level windows of this program, topmost first.
+std::vector<HWND>& TopLevelOrder();
+WindowClass* FindClass(LPCSTR name);
+
+// The window's top-level window (itself for a top-level window).
+HWND TopLevelOf(HWND hwnd);
+// Screen position of the client origin.
+QPoint ClientOriginOnScreen(const WindowRecord& r);
+
+// Width of the frame a window's style gives it.
+int FrameThickness(const WindowRecord& r);
+// Frame geometry of a window style: the client rectangle for a window
+// rectangle of the given size (relative to the window's corner).
+QRect DefaultClientRect(const WindowRecord& r, QSize windowSize);
+// Recomputes the client rectangle with WM_NCCALCSIZE and places widgets.
+void RecalcFrame(WindowRecord& r);
+// Moves/sizes the Qt widgets to the record's rectangles.
+void PlaceWidgets(WindowRecord& r);
+// Sends WM_MOVE and WM_SIZE with the given size type.
+void SendMoveSize(HWND hwnd, WPARAM sizeType);
+
+// Painting: paint the non-client area into the image and show it.
+void PaintNonClient(WindowRecord& r);
+void ShowImage(WindowRecord& r, const QRect& windowRect);
+// Invalidate the whole frame (non-client and client).
+void InvalidateAll(WindowRecord& r, bool erase);
+
+// Message queue internals.
+void PostInput(const MSG& msg);
+void WakeLoop();
+// Serve the questions of other programs (FindWindow); started with the first
+// top-level window.
+void StartWindowService();
+
+// Focus and activation internals.
+void ActivateWindow(HWND hwnd, WORD how);
+void ForgetWindow(HWND hwnd);   // clears focus/capture/active on destroy
+
+// Menus: run the menu bar item at position pos (-1: first) of hwnd,
+// or the system menu; track a scroll bar; move/size by the frame.
+void RunMenuBar(HWND hwnd, int pos);
+void RunSystemMenu(HWND hwnd);
+// Position of the item whose & letter is `letter` (any case), -1 if none.
+int MenuMnemonicPosition(HMENU menu, char letter);
+HMENU MenuForHit(HWND hwnd, QPoint windowPos, int* position, QRect* itemRect);
+int MenuBarHeight(const WindowRecord& r);
+void PaintMenuBar(WindowRecord& r, class QPainter& p, const QRect& bar);
+void TrackScrollBar(HWND hwnd, int bar, QPoint windowPos);
+void TrackFrame(HWND hwnd, LRESULT hit, QPoint screenPos);
+QRect ScrollBarRect(const WindowRecord& r, int bar);
+
+// The cursor's host shape for an HCURSOR.
+void ApplyCursor(HCURSOR cursor);
+
+// Minimized-window geometry.
+QRect IconRectFor(WindowRecord& r);
+
+} // namespace pdwin
+
+namespace pdwin {
+// Drops a destroyed window's timers and queued messages.
+void DropTimersAndMessages(HWND hwnd);
+// Key and button state as of the last input message fetched.
+void NoteInputFetched(const MSG& msg);
+// Remembers the characters a queued key-down makes, for TranslateMessage.
+void NoteKeyText(const MSG& keyDown, const std::string& latin1Text);
+} // namespace pdwin
+
+// Forwarding to windows of other programs (proxy handles of FindWindow).
+BOOL PdForwardShowWindow(HWND hwnd, int cmdShow);
+BOOL PdForwardActivate(HWND hwnd);
+BOOL PdForwardBringToTop(HWND hwnd);
+BOOL PdForwardPostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL PdForwardIsIconic(HWND hwnd);

@@ -1,0 +1,118 @@
+// dmsadmin builds a store from a directory of text and PDF files, and the
+// full-text search finds a word inside the PDF.
+#include "cvint/text_extract.h"
+
+#include <QDir>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+Result dmsadmin(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(PD_BIN_DIR "/dmsadmin"), args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput().toStdString(),
+            p.readAllStandardError().toStdString()};
+}
+
+void writePdf(const QString& path, const QString& text)
+{
+    QPdfWriter pdf(path);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&pdf);
+    painter.setFont(QFont(QStringLiteral("Sans"), 14));
+    painter.drawText(QRect(200, 200, 8000, 2000), text);
+}
+
+class DmsAdmin : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString store = dir.path() + "/store";
+    QString docs = dir.path() + "/docs";
+};
+
+}  // namespace
+
+TEST_F(DmsAdmin, BuildsADemoStoreAndFindsAWordInsideAPdf)
+{
+    ASSERT_TRUE(QDir().mkpath(docs + "/sub"));
+    writePdf(docs + "/airship.pdf", QStringLiteral("The zeppelin landed at dawn"));
+    { std::ofstream(QString(docs + "/notes.txt").toStdString()) << "minutes of the meeting about budgets"; }
+    { std::ofstream(QString(docs + "/sub/plan.txt").toStdString()) << "a plan for the zeppelin hangar"; }
+    ASSERT_NE(cvstore::extractText((docs + "/airship.pdf").toStdString()).find("zeppelin"), std::string::npos);
+
+    EXPECT_EQ(dmsadmin({"--store", store, "create", "--defaults"}).code, 0);
+    EXPECT_NE(dmsadmin({"--store", store, "create"}).code, 0);  // never over an existing store
+    const Result imported = dmsadmin({"--store", store, "import", "MAIN", docs});
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    EXPECT_NE(imported.out.find("3 documents imported"), std::string::npos);
+
+    const Result found = dmsadmin({"--store", store, "search", "text", "zeppelin"});
+    ASSERT_EQ(found.code, 0) << found.err;
+    EXPECT_NE(found.out.find("\tairship"), std::string::npos) << found.out;
+    EXPECT_NE(found.out.find("\tplan"), std::string::npos) << found.out;
+    const Result phrase = dmsadmin({"--store", store, "search", "text", "\"zeppelin landed\""});
+    EXPECT_NE(phrase.out.find("\tairship"), std::string::npos);
+    EXPECT_EQ(phrase.out.find("\tplan"), std::string::npos);
+
+    const Result byName = dmsadmin({"--store", store, "search", "profile", "--name", "no*"});
+    EXPECT_NE(byName.out.find("\tnotes"), std::string::npos) << byName.out;
+    const std::string number = byName.out.substr(0, byName.out.find('\t'));
+    const QString exported = dir.path() + "/out.txt";
+    ASSERT_EQ(dmsadmin({"--store", store, "export", QString::fromStdString(number), exported}).code, 0);
+    std::ifstream in(exported.toStdString());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "minutes of the meeting about budgets");
+}
+
+TEST_F(DmsAdmin, ManagesTablesAndRefusesBadInput)
+{
+    ASSERT_EQ(dmsadmin({"--store", store, "create"}).code, 0);
+    EXPECT_EQ(dmsadmin({"--store", store, "dataset", "add", "LEGAL", "Legal department"}).code, 0);
+    EXPECT_EQ(dmsadmin({"--store", store, "group", "add", "LAW", "Lawyers"}).code, 0);
+    EXPECT_EQ(dmsadmin({"--store", store, "user", "add", "JDOE", "jdoe", "LAW", "--manager", "--name", "J Doe"}).code,
+              0);
+    EXPECT_EQ(dmsadmin({"--store", store, "app", "add", "VIEW", "marklist", "viewer --all", "--ext", "pdf"}).code, 0);
+    EXPECT_NE(dmsadmin({"--store", store, "dataset", "list"}).out.find("LEGAL\t0\tLegal department"),
+              std::string::npos);
+    EXPECT_NE(dmsadmin({"--store", store, "user", "list"}).out.find("JDOE\tjdoe\tLAW\tmanager\tJ Doe"),
+              std::string::npos);
+    EXPECT_NE(dmsadmin({"--store", store, "app", "list"}).out.find("VIEW\tML\tpdf\tviewer --all"),
+              std::string::npos);
+    EXPECT_NE(dmsadmin({"--store", store, "group", "list"}).out.find("LAW\tLawyers"), std::string::npos);
+
+    const QStringList bad[] = {
+        {"--store", store, "dataset", "add", "TOOLONGNAME"},
+        {"--store", store, "dataset", "add", "X'; DROP"},
+        {"--store", store, "dataset", "add", "LEGAL"},  // exists
+        {"--store", store, "user", "add", "AMY", "amy", "NOGROUP"},
+        {"--store", store, "app", "add", "ED", "strange", "ed"},
+        {"--store", store, "import", "NOSUCH", docs},
+        {"--store", store, "import", "LEGAL", dir.path() + "/missing"},
+        {"--store", store, "search", "text", "\"unclosed"},
+        {"--store", store, "export", "99", dir.path() + "/x"},
+        {"--store", store, "frobnicate"},
+        {"--store", store, "dataset", "list", "--bogus", "1"},
+        {"--store", dir.path() + "/nothing", "dataset", "list"},
+    };
+    for (const auto& args : bad) {
+        const Result r = dmsadmin(args);
+        EXPECT_NE(r.code, 0) << args.join(' ').toStdString();
+        EXPECT_NE(r.err.find("dmsadmin: "), std::string::npos) << args.join(' ').toStdString();
+    }
+    EXPECT_NE(dmsadmin({"--store", store, "dataset", "list"}).out.find("LEGAL"), std::string::npos);
+}
