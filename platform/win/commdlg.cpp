@@ -79,14 +79,9 @@ int PixelsPerInch(HDC dc)
 
 } // namespace
 
-// USER registers message names with its message queue. Referred to weakly
-// so that the dialogs work in a USER without it; the Help button is then
-// left out.
-UINT RegisterWindowMessage(LPCSTR name) __attribute__((weak));
-
 UINT PdCommDlgHelpMessage()
 {
-    return &RegisterWindowMessage ? RegisterWindowMessage(HELPMSGSTRING) : 0;
+    return RegisterWindowMessage(HELPMSGSTRING);
 }
 
 DWORD CommDlgExtendedError()

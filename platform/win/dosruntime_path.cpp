@@ -13,7 +13,7 @@ void copyPart(char* out, std::string_view part, int size)
     if (!out)
         return;
     const std::size_t n = std::min(part.size(), static_cast<std::size_t>(size - 1));
-    std::memcpy(out, part.data(), n);
+    part.copy(out, n);
     out[n] = '\0';
 }
 

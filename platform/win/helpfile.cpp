@@ -102,8 +102,9 @@ ParseResult ParseHelpFile(std::string_view bytes)
         ++lineNumber;
         if (raw.size() > kMaxLineBytes)
             return fail(lineNumber, "line too long");
-        for (char c : raw)
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r')
+        // A carriage return may only end a line, as in CRLF files.
+        for (std::size_t i = 0; i < raw.size(); ++i)
+            if (static_cast<unsigned char>(raw[i]) < 0x20 && raw[i] != '\t' && !(raw[i] == '\r' && i + 1 == raw.size()))
                 return fail(lineNumber, "control byte in the text");
         std::string_view line = Trim(raw);
         if (lineNumber == 1) {

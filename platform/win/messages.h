@@ -270,6 +270,10 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Waits until a message is in the queue.
 BOOL WaitMessage();
+// A message number in 0xC000..0xFFFF for a name (compared without regard to
+// case), the same for every call with that name; 0 for an empty name or when
+// the range is used up.
+UINT RegisterWindowMessage(LPCSTR name);
 // TRUE while the current window procedure was reached through SendMessage.
 BOOL InSendMessage();
 // Milliseconds since start and cursor position of the last message fetched.

@@ -46,6 +46,21 @@ TEST(HelpFile, ReadsTopicsParagraphsAndLinks)
     EXPECT_EQ(f.Find(99), nullptr);
 }
 
+TEST(HelpFile, ReadsFilesWithCrLfLineEnds)
+{
+    std::string crlf;
+    for (char c : Fixture()) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    auto parsed = pd::help::ParseHelpFile(crlf);
+    ASSERT_TRUE(parsed.file) << parsed.error;
+    EXPECT_EQ(parsed.file->title, "Sample Help");
+    EXPECT_EQ(parsed.file->Find(2012)->title, "Icon Format");
+    EXPECT_EQ(parsed.file->Find(1)->paragraphs[0][2].text, " or read about ");
+}
+
 struct Damage {
     std::string bytes;
     const char* error;
@@ -75,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Damage{"PDHELP 1\nTOPIC 1 A\nsee {b|99999999999}\n", "line 3: link context is not"},
                     Damage{"PDHELP 1\nCONTENTS 7\nTOPIC 1 A\n", "line 2: CONTENTS names a missing"},
                     Damage{"PDHELP 1\nTOPIC 1 A\n" + std::string(5000, 'x') + "\n", "line 3: line too long"},
-                    Damage{"PDHELP 1\nTOPIC 1 A\nbad\x01 byte\n", "line 3: control byte"}));
+                    Damage{"PDHELP 1\nTOPIC 1 A\nbad\x01 byte\n", "line 3: control byte"},
+                    Damage{"PDHELP 1\nTOPIC 1 A\nbad\r byte\n", "line 3: control byte"},
+                    Damage{"PDHELP 1\nTOPIC 1 A\rB\n", "line 2: control byte"}));
 
 TEST(HelpFile, EveryCutOfAGoodFileParsesOrFailsCleanly)
 {

@@ -1,0 +1,248 @@
+// Paths and names of the desktop's files, the header of the desktop file,
+// and the files of the desk-data directory's root.
+#include "core/cvdiskio.h"
+
+#include "core/dtglob.h"
+#include "dms/cvserv.h"
+#include "platform/win/dosruntime.h"
+#include "platform/win/files.h"
+#include "platform/win/filesync.h"
+
+#include <cstring>
+#include <ctime>
+
+cvText cvDiskIO::MainLocation;
+std::int16_t cvDiskIO::cvFileVersion = 400;
+int cvDiskIO::interruptafter = -1;
+bool cvDiskIO::readingtemp = false;
+
+namespace {
+
+constexpr std::int16_t completeVersion = 400;
+constexpr int folderNameWidth = 8;
+constexpr char iconDirName[] = "CVICONS\\";
+
+std::string Str(const cvText& t) { return t.GtTextPtr() != nullptr ? t.GtTextPtr() : ""; }
+
+// An empty string gives the empty text, which holds no bytes at all.
+cvText Text(const std::string& s)
+{
+    cvText t;
+    if (!s.empty())
+        t.StTextStr(s.c_str());
+    return t;
+}
+
+std::string WithBackslash(std::string dir)
+{
+    if (!dir.empty() && dir.back() != '\\')
+        dir += '\\';
+    return dir;
+}
+
+// base + code + "\", or nothing when the code is no plain name: a user or
+// access code that held "..\" would reach another user's files.
+std::string CodeDir(const std::string& base, const std::string& code)
+{
+    if (base.empty() || !cvDeskNames::IsPlainName(code.c_str()))
+        return {};
+    return WithBackslash(base) + code + "\\";
+}
+
+std::string AccessCode()
+{
+    cvServices services;
+    return Str(services.cvGetUserAccessCode());
+}
+
+}  // namespace
+
+std::string cvDeskNames::FolderFileName(std::int32_t folderNumber)
+{
+    std::uint32_t n = folderNumber < 0 ? 0u - static_cast<std::uint32_t>(folderNumber)
+                                       : static_cast<std::uint32_t>(folderNumber);
+    char digits[34] = {};
+    _ultoa(n, digits, 36);
+    std::string name = digits;
+    if (name.size() < folderNameWidth)
+        name.insert(0, folderNameWidth - name.size(), '_');
+    return name;
+}
+
+bool cvDeskNames::IsPlainName(const char* name)
+{
+    if (name == nullptr || *name == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        return false;
+    return std::strpbrk(name, "\\/:*?") == nullptr;
+}
+
+cvDiskIO::cvDiskIO()
+{
+    if (MainLocation.GtTextStrLen() > 1)
+        return;
+    MainLocation = cvGlobal::DeskDir.GtTextStrLen() > 1 ? cvGlobal::DeskDir : cvGlobal::EchoDir;
+}
+
+cvText cvDiskIO::cvGetUserDir(const char* base)
+{
+    return Text(CodeDir(base != nullptr ? base : "", Str(cvGlobal::UserCode)));
+}
+
+cvText cvDiskIO::cvGetGlobalFile(const char* base, const char* name, const char* extension, int byGroup)
+{
+    const std::string code = byGroup ? AccessCode() : Str(cvGlobal::UserCode);
+    const std::string dir = CodeDir(base != nullptr ? base : "", code);
+    if (dir.empty())
+        return {};
+    return Text(dir + (name != nullptr ? name : "") + (extension != nullptr ? extension : ""));
+}
+
+cvText cvDiskIO::cvGetGlobalFile()
+{
+    return cvGetGlobalFile(Str(MainLocation).c_str(), cvDeskNames::tempName, cvDeskNames::desktopExt);
+}
+
+cvText cvDiskIO::cvGetFolderFile(std::int32_t folderNumber, const char* extension)
+{
+    const std::string dir = folderNumber < 0 ? CodeDir(Str(MainLocation), AccessCode())
+                                             : CodeDir(Str(MainLocation), Str(cvGlobal::UserCode));
+    if (dir.empty())
+        return {};
+    return Text(dir + cvDeskNames::FolderFileName(folderNumber) + (extension != nullptr ? extension : ""));
+}
+
+cvText cvDiskIO::cvGetIconDir() { return Text(WithBackslash(Str(MainLocation)) + iconDirName); }
+
+cvText cvDiskIO::cvGetDeskDir() { return MainLocation; }
+
+int cvDiskIO::cvOpenFolderFile(std::int32_t folderNumber, HFILE& out)
+{
+    const cvText path = cvGetFolderFile(folderNumber, readingtemp ? cvDeskNames::folderTempExt : cvDeskNames::folderExt);
+    out = path.GtTextPtr() != nullptr ? _lopen(path.GtTextPtr(), READ) : HFILE_ERROR;
+    if (out == HFILE_ERROR)
+        return -1;
+    // Files older than 110 repeat the header in every folder file.
+    if (cvFileVersion < 110 && cvReadTimeStamp(out) != 0) {
+        _lclose(out);
+        out = HFILE_ERROR;
+        return -1;
+    }
+    return out;
+}
+
+int cvDiskIO::cvCreateFolderFile(std::int32_t folderNumber, HFILE& out)
+{
+    const cvText path = cvGetFolderFile(folderNumber, cvDeskNames::folderTempExt);
+    out = path.GtTextPtr() != nullptr ? _lcreat(path.GtTextPtr(), 0) : HFILE_ERROR;
+    return out == HFILE_ERROR ? -1 : out;
+}
+
+HFILE cvDiskIO::OpenAccessFile(int isDefault, int temporary)
+{
+    const std::string path = WithBackslash(Str(cvGlobal::DeskDir)) + (temporary ? cvDeskNames::tempName : cvDeskNames::finalName) +
+                             (isDefault ? cvDeskNames::defaultsExt : cvDeskNames::groupsExt);
+    if (cvGlobal::DeskDir.GtTextStrLen() <= 1)
+        return HFILE_ERROR;
+    return temporary ? _lcreat(path.c_str(), 0) : _lopen(path.c_str(), READ);
+}
+
+HFILE cvDiskIO::OpenGlobalFile(const char* name, int create)
+{
+    if (cvGlobal::DeskDir.GtTextStrLen() <= 1 || !cvDeskNames::IsPlainName(name))
+        return HFILE_ERROR;
+    const std::string path = WithBackslash(Str(cvGlobal::DeskDir)) + name;
+    return create ? _lcreat(path.c_str(), 0) : _lopen(path.c_str(), READ);
+}
+
+int cvDiskIO::GtDefaultAccess(cvText& rights)
+{
+    rights = cvText(nullptr, 20);
+    const HFILE file = OpenAccessFile(1, 0);
+    if (file == HFILE_ERROR)
+        return -1;
+    cvText stored(file);
+    _lclose(file);
+    if (!stored.AmIValid())
+        return -1;
+    rights = cvText(stored, 20);
+    return 0;
+}
+
+int cvDiskIO::StDefaultAccess(const cvText& rights)
+{
+    const HFILE file = OpenAccessFile(1, 1);
+    if (file == HFILE_ERROR)
+        return -1;
+    const bool written = rights.cvSave(file) == 0 && PdFlushFile(file);
+    _lclose(file);
+    return written ? 0 : -1;
+}
+
+int cvDiskIO::RenameAccessFiles()
+{
+    const std::string root = WithBackslash(Str(cvGlobal::DeskDir));
+    for (const char* ext : {cvDeskNames::groupsExt, cvDeskNames::defaultsExt}) {
+        const std::string final = root + cvDeskNames::finalName + ext;
+        const std::string temp = root + cvDeskNames::tempName + ext;
+        // Without its replacement the stored file stays.
+        if (_access(temp.c_str(), _A_EXIST) != 0)
+            return -1;
+        _unlink(final.c_str());
+        if (const int r = _rename(temp.c_str(), final.c_str()); r != 0)
+            return r;
+    }
+    PdFlushDirectory(root.c_str());
+    return 0;
+}
+
+int cvDiskIO::cvSaveTimeStamp(HFILE file, int final)
+{
+    const std::int16_t version = final ? completeVersion : 0;
+    const std::uint32_t stamp = final ? static_cast<std::uint32_t>(std::time(nullptr)) : 0;
+    const unsigned char header[6] = {
+        static_cast<unsigned char>(version & 0xFF), static_cast<unsigned char>((version >> 8) & 0xFF),
+        static_cast<unsigned char>(stamp & 0xFF),   static_cast<unsigned char>((stamp >> 8) & 0xFF),
+        static_cast<unsigned char>((stamp >> 16) & 0xFF), static_cast<unsigned char>((stamp >> 24) & 0xFF)};
+    return _lwrite(file, header, sizeof header) == sizeof header ? 0 : -1;
+}
+
+namespace {
+
+// The header of a desktop file: version and time, false on a short read.
+bool ReadHeader(HFILE file, std::int16_t& version, std::uint32_t& stamp)
+{
+    unsigned char header[6] = {};
+    if (_lread(file, header, sizeof header) != sizeof header)
+        return false;
+    version = static_cast<std::int16_t>(header[0] | (header[1] << 8));
+    stamp = static_cast<std::uint32_t>(header[2]) | (static_cast<std::uint32_t>(header[3]) << 8) |
+            (static_cast<std::uint32_t>(header[4]) << 16) | (static_cast<std::uint32_t>(header[5]) << 24);
+    return true;
+}
+
+}  // namespace
+
+int cvDiskIO::cvReadTimeStamp(HFILE file)
+{
+    std::int16_t version = 0;
+    std::uint32_t stamp = 0;
+    if (!ReadHeader(file, version, stamp) || version > completeVersion || version < 0)
+        return -1;
+    cvFileVersion = version;
+    return 0;
+}
+
+long cvDiskIO::cvGetFileTime(const char* base, const char* name)
+{
+    const cvText path = cvGetGlobalFile(base, name, cvDeskNames::desktopExt);
+    if (path.GtTextPtr() == nullptr)
+        return 0;
+    const HFILE file = _lopen(path.GtTextPtr(), READ);
+    if (file == HFILE_ERROR)
+        return 0;
+    std::int16_t version = 0;
+    std::uint32_t stamp = 0;
+    const bool read = ReadHeader(file, version, stamp);
+    _lclose(file);
+    return read ? static_cast<long>(stamp) : 0;
+}

@@ -1,0 +1,7 @@
+#include "core/globvars.h"
+
+void cvGlobalVars::ClearFormats()
+{
+    for (cvCommonIcon*& format : formats)
+        format = nullptr;
+}

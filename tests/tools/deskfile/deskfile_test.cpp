@@ -1,0 +1,118 @@
+// The administrators' tool over files the desktop saved.
+#include "tests/core_desk/desk_files_world.h"
+
+#include "objects/cvdocum.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    int status;
+    std::string out;
+};
+
+// Runs deskfile with the arguments; its standard output and error together.
+Run Deskfile(const std::string& args)
+{
+    const std::string command = std::string(PD_BIN_DIR) + "/deskfile " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buffer;
+    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DeskfileTool : public ::testing::Test {
+protected:
+    DeskfileTool()
+    {
+        DeskFilesWorld::Configure(false);
+        EXPECT_EQ(cvGlobal::cvSetToDefault(), 0);
+        cvFolderIcon* letters = DeskFilesWorld::AddFolder("Letters \"2026\"");
+        cvGlobal::MainFolder->AddFolderDetail(
+            300, 40, new cvDocumentIcon(nullptr, cvFolderIcon::GtNextDtlId(), "DOCICON", "Memo", 4711, "TEXT", "MAIN"));
+        DeskFilesWorld::AddFolder("Old", letters);
+        EXPECT_EQ(cvDiskIO().cvSaveAll(), 0);
+    }
+    DeskFilesWorld w;
+};
+
+TEST_F(DeskfileTool, DumpShowsWhatWasSaved)
+{
+    const Run run = Deskfile("dump " + w.DeskUserDir());
+    ASSERT_EQ(run.status, 0) << run.out;
+    for (const char* expected :
+         {"\"version\": 400", "\"file\": \"_______1.FLD\"", "\"file\": \"_______2.FLD\"", "\"file\": \"_______3.FLD\"",
+          "\"name\": \"Letters \\\"2026\\\"\"", "\"name\": \"Old\"", "\"number\": 4711", "\"dataset\": \"MAIN\"",
+          "\"image\": \"DOCICON\"", "\"confirmToExit\": 1", "\"menuOn\": 1", "\"x\": 300", "\"boxWidth\"",
+          "\"openStatus\": 1"})
+        EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+    EXPECT_EQ(Deskfile("check " + w.DeskUserDir()).status, 0);
+}
+
+TEST_F(DeskfileTool, CheckRejectsATruncatedFolderFile)
+{
+    const std::string path = w.DeskUserDir() + "/_______2.FLD";
+    const std::string whole = Read(path);
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{5}, whole.size() / 2, whole.size() - 1}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << whole.substr(0, size);
+        const Run run = Deskfile("check " + w.DeskUserDir());
+        EXPECT_EQ(run.status, 1) << size << " " << run.out;
+        EXPECT_NE(run.out.find("_______2.FLD"), std::string::npos) << size << " " << run.out;
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << whole;
+    // And the desktop file's own records are named too.
+    const std::string set = w.DeskUserDir() + "/DESKTOP.SET";
+    const std::string desktop = Read(set);
+    std::ofstream(set, std::ios::binary | std::ios::trunc) << desktop.substr(0, 10);
+    const Run run = Deskfile("check " + w.DeskUserDir());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("DESKTOP.SET: format 0 at offset 6"), std::string::npos) << run.out;
+}
+
+TEST_F(DeskfileTool, RewriteKeepsEveryRecord)
+{
+    const std::vector<std::string> names = DeskFilesWorld::Files(w.DeskUserDir());
+    std::map<std::string, std::string> before;
+    for (const std::string& name : names)
+        before[name] = Read(w.DeskUserDir() + "/" + name);
+    ASSERT_EQ(Deskfile("rewrite " + w.DeskUserDir()).status, 0);
+    EXPECT_EQ(DeskFilesWorld::Files(w.DeskUserDir()), names);
+    for (const std::string& name : names) {
+        std::string after = Read(w.DeskUserDir() + "/" + name);
+        if (name == "DESKTOP.SET")
+            after.replace(2, 4, before[name].substr(2, 4));  // only the time stamp may differ
+        EXPECT_EQ(after, before[name]) << name;
+    }
+}
+
+TEST_F(DeskfileTool, BadArguments)
+{
+    EXPECT_EQ(Deskfile("").status, 2);
+    EXPECT_EQ(Deskfile("frobnicate " + w.DeskUserDir()).status, 2);
+    const Run missing = Deskfile("check /nonexistent/dir");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("no such directory"), std::string::npos);
+    EXPECT_EQ(Deskfile("alias /nonexistent.als").status, 1);
+}
+
+}  // namespace
