@@ -23,6 +23,7 @@
 #include "platform/owl/validobject.h"
 #include "platform/win/windef.h"
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -155,4 +156,45 @@ inline constexpr char defaultsExt[] = ".DAC";
 std::string FolderFileName(std::int32_t folderNumber);
 // A name fit to be one entry of a directory: no path, no wildcard.
 bool IsPlainName(const char* name);
+// The version and time of the header of a desktop file; false when the file
+// cannot be opened or is shorter than the header.
+bool ReadHeaderOf(const std::string& path, int& version, long& stamp);
+// Whether a user directory (ending with a backslash) holds a sealed
+// temporary set: DESKTEMP.SET complete (version 400, a time) beside a
+// DESKTEMP.MNU.
+bool HasSealedTemporarySet(const std::string& userDir);
 }  // namespace cvDeskNames
+
+// Small text helpers of the desktop-file code.
+namespace cvDeskText {
+// The bytes of a text as a string ("" when empty).
+inline std::string Str(const cvText& t) { return t.GtTextPtr() != nullptr ? t.GtTextPtr() : ""; }
+// A directory with one trailing backslash ("" stays "").
+inline std::string WithBackslash(std::string dir)
+{
+    if (!dir.empty() && dir.back() != '\\')
+        dir += '\\';
+    return dir;
+}
+// A directory without its trailing backslash, except a drive's root.
+inline std::string WithoutBackslash(std::string dir)
+{
+    if (dir.size() > 1 && dir.back() == '\\' && dir[dir.size() - 2] != ':')
+        dir.pop_back();
+    return dir;
+}
+// Whether two directories are one, as DOS compares names: without regard
+// to case, with or without a trailing backslash.
+inline bool SameDirectory(const std::string& a, const std::string& b)
+{
+    const std::string x = WithBackslash(a), y = WithBackslash(b);
+    if (x.size() != y.size())
+        return false;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const auto c = static_cast<unsigned char>(x[i]), d = static_cast<unsigned char>(y[i]);
+        if (std::tolower(c) != std::tolower(d))
+            return false;
+    }
+    return true;
+}
+}  // namespace cvDeskText

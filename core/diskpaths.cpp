@@ -18,11 +18,11 @@ bool cvDiskIO::readingtemp = false;
 
 namespace {
 
+using namespace cvDeskText;
+
 constexpr std::int16_t completeVersion = 400;
 constexpr int folderNameWidth = 8;
 constexpr char iconDirName[] = "CVICONS\\";
-
-std::string Str(const cvText& t) { return t.GtTextPtr() != nullptr ? t.GtTextPtr() : ""; }
 
 // An empty string gives the empty text, which holds no bytes at all.
 cvText Text(const std::string& s)
@@ -31,13 +31,6 @@ cvText Text(const std::string& s)
     if (!s.empty())
         t.StTextStr(s.c_str());
     return t;
-}
-
-std::string WithBackslash(std::string dir)
-{
-    if (!dir.empty() && dir.back() != '\\')
-        dir += '\\';
-    return dir;
 }
 
 // base + code + "\", or nothing when the code is no plain name: a user or
@@ -234,15 +227,30 @@ int cvDiskIO::cvReadTimeStamp(HFILE file)
 
 long cvDiskIO::cvGetFileTime(const char* base, const char* name)
 {
-    const cvText path = cvGetGlobalFile(base, name, cvDeskNames::desktopExt);
-    if (path.GtTextPtr() == nullptr)
-        return 0;
-    const HFILE file = _lopen(path.GtTextPtr(), READ);
+    int version = 0;
+    long stamp = 0;
+    return cvDeskNames::ReadHeaderOf(Str(cvGetGlobalFile(base, name, cvDeskNames::desktopExt)), version, stamp) ? stamp
+                                                                                                               : 0;
+}
+
+bool cvDeskNames::ReadHeaderOf(const std::string& path, int& version, long& stamp)
+{
+    const HFILE file = path.empty() ? HFILE_ERROR : _lopen(path.c_str(), READ);
     if (file == HFILE_ERROR)
-        return 0;
-    std::int16_t version = 0;
-    std::uint32_t stamp = 0;
-    const bool read = ReadHeader(file, version, stamp);
+        return false;
+    std::int16_t v = 0;
+    std::uint32_t t = 0;
+    const bool read = ReadHeader(file, v, t);
     _lclose(file);
-    return read ? static_cast<long>(stamp) : 0;
+    version = v;
+    stamp = static_cast<long>(t);
+    return read;
+}
+
+bool cvDeskNames::HasSealedTemporarySet(const std::string& userDir)
+{
+    int version = 0;
+    long stamp = 0;
+    return !userDir.empty() && _access((userDir + tempName + menuExt).c_str(), _A_EXIST) == 0 &&
+           ReadHeaderOf(userDir + tempName + desktopExt, version, stamp) && version == completeVersion && stamp != 0;
 }

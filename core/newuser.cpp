@@ -13,28 +13,14 @@
 
 namespace {
 
+using namespace cvDeskText;
+
 constexpr int deskDirCaption = 3021;
 constexpr int echoDirCaption = 3006;
 constexpr int dirFailedText = 3045;
 constexpr int iniBackupCaption = 3065;
 constexpr int iniBackupText = 3066;
 constexpr int programsPathLength = 128;
-
-std::string Str(const cvText& t) { return t.GtTextPtr() != nullptr ? t.GtTextPtr() : ""; }
-
-std::string WithBackslash(std::string dir)
-{
-    if (!dir.empty() && dir.back() != '\\')
-        dir += '\\';
-    return dir;
-}
-
-std::string WithoutBackslash(std::string dir)
-{
-    if (dir.size() > 1 && dir.back() == '\\' && dir[dir.size() - 2] != ':')
-        dir.pop_back();
-    return dir;
-}
 
 std::string StringText(int id)
 {

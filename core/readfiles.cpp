@@ -12,33 +12,16 @@
 #include "platform/win/files.h"
 #include "platform/win/user.h"
 
-#include <strings.h>
-
 #include <string>
 
 namespace {
+
+using namespace cvDeskText;
 
 constexpr int missingCaption = 3030;
 constexpr int missingText = 3031;
 constexpr int damagedCaption = 3040;
 constexpr int damagedText = 3041;
-
-std::string Str(const cvText& t) { return t.GtTextPtr() != nullptr ? t.GtTextPtr() : ""; }
-
-// The header of a file: version and time; false when unreadable.
-bool Header(const std::string& path, int& version, long& stamp)
-{
-    const HFILE file = path.empty() ? HFILE_ERROR : _lopen(path.c_str(), READ);
-    if (file == HFILE_ERROR)
-        return false;
-    unsigned char h[6] = {};
-    const bool read = _lread(file, h, sizeof h) == sizeof h;
-    _lclose(file);
-    version = static_cast<std::int16_t>(h[0] | (h[1] << 8));
-    stamp = static_cast<long>(static_cast<std::uint32_t>(h[2]) | (static_cast<std::uint32_t>(h[3]) << 8) |
-                              (static_cast<std::uint32_t>(h[4]) << 16) | (static_cast<std::uint32_t>(h[5]) << 24));
-    return read;
-}
 
 enum class Set { none, final, temporary };
 
@@ -50,12 +33,7 @@ Set SealedSet(const std::string& base)
         return Set::none;
     if (_access((dir + cvDeskNames::finalName + cvDeskNames::desktopExt).c_str(), _A_EXIST) == 0)
         return Set::final;
-    int version = 0;
-    long stamp = 0;
-    if (_access((dir + cvDeskNames::tempName + cvDeskNames::menuExt).c_str(), _A_EXIST) == 0 &&
-        Header(dir + cvDeskNames::tempName + cvDeskNames::desktopExt, version, stamp) && version == 400 && stamp != 0)
-        return Set::temporary;
-    return Set::none;
+    return cvDeskNames::HasSealedTemporarySet(dir) ? Set::temporary : Set::none;
 }
 
 // The time of the set that would be read from base; 0 when none.
@@ -79,7 +57,7 @@ int cvDiskIO::cvReadAll(int newUser)
     const std::string desk = Str(cvGlobal::DeskDir);
     const std::string echo = Str(cvGlobal::EchoDir);
     std::string from = desk.empty() ? echo : desk;
-    if (!desk.empty() && !echo.empty() && strcasecmp(desk.c_str(), echo.c_str()) != 0 &&
+    if (!desk.empty() && !echo.empty() && !SameDirectory(desk, echo) &&
         SetTime(desk) < SetTime(echo))
         from = echo;
     const cvText saved = MainLocation;

@@ -11,12 +11,12 @@
 #include "platform/win/filesync.h"
 #include "platform/win/user.h"
 
-#include <strings.h>
-
 #include <string>
 #include <vector>
 
 namespace {
+
+using namespace cvDeskText;
 
 constexpr int saveCaption = 1555;
 constexpr int saveFailedText = 1557;
@@ -24,23 +24,9 @@ constexpr int copyBlock = 2048;
 // The result of a save stopped by StSaveInterruption.
 constexpr int interrupted = -2;
 
-std::string Str(const cvText& t) { return t.GtTextPtr() != nullptr ? t.GtTextPtr() : ""; }
-
-std::string WithBackslash(std::string dir)
-{
-    if (!dir.empty() && dir.back() != '\\')
-        dir += '\\';
-    return dir;
-}
-
 std::string UserDir(const std::string& base) { return Str(cvDiskIO::cvGetUserDir(base.c_str())); }
 
 bool Exists(const std::string& path) { return _access(path.c_str(), _A_EXIST) == 0; }
-
-bool SameDirectory(const std::string& a, const std::string& b)
-{
-    return strcasecmp(WithBackslash(a).c_str(), WithBackslash(b).c_str()) == 0;
-}
 
 // Names of the plain files of dir matching pattern.
 std::vector<std::string> FilesMatching(const std::string& dir, const std::string& pattern)
@@ -251,25 +237,6 @@ int cvDiskIO::cvSaveGlobals()
     return cvSaveRun::Stopped() ? interrupted : r;
 }
 
-namespace {
-
-// The set of a user directory whose seal is the temporary set's: header
-// complete and the menu file written.
-bool SealedTemporarySet(const std::string& dir)
-{
-    if (dir.empty() || !Exists(dir + cvDeskNames::tempName + cvDeskNames::menuExt))
-        return false;
-    const HFILE file = _lopen((dir + cvDeskNames::tempName + cvDeskNames::desktopExt).c_str(), READ);
-    if (file == HFILE_ERROR)
-        return false;
-    unsigned char header[6] = {};
-    const bool read = _lread(file, header, sizeof header) == sizeof header;
-    _lclose(file);
-    const int version = static_cast<std::int16_t>(header[0] | (header[1] << 8));
-    return read && version == 400 && (header[2] | header[3] | header[4] | header[5]) != 0;
-}
-
-}  // namespace
 
 // Puts the temporary set of MainLocation's user directory into base's user
 // directory: unsealed, emptied, filled, and sealed again by DESKTOP.SET.
@@ -313,7 +280,7 @@ int PrepareTemporaries(cvDiskIO& io, const std::string& base)
     const std::string dir = UserDir(base);
     if (dir.empty())
         return -1;
-    if (!Exists(dir + cvDeskNames::finalName + cvDeskNames::desktopExt) && SealedTemporarySet(dir))
+    if (!Exists(dir + cvDeskNames::finalName + cvDeskNames::desktopExt) && cvDeskNames::HasSealedTemporarySet(dir))
         PD_TRY(io.cvCopyFiles(base.c_str()));
     PD_TRY(Remove(dir + cvDeskNames::tempName + cvDeskNames::desktopExt));
     PD_TRY(FlushDir(dir));

@@ -47,6 +47,8 @@ void appendQuoted(std::string& out, const std::string& term)
 }
 
 // Words of a criteria field as full-text terms; a trailing '*' stays a prefix.
+// Every criteria word must occur, so a word that reads as the OR operator is
+// quoted to stay a term.
 void appendWords(std::string& out, const std::string& text)
 {
     std::string word;
@@ -56,7 +58,7 @@ void appendWords(std::string& out, const std::string& text)
         if (!word.empty()) {
             if (!out.empty())
                 out += ' ';
-            out += word;
+            out += word == "OR" ? "\"OR\"" : word;
         }
         word.clear();
     };

@@ -7,6 +7,7 @@
 #include "look/facelayout.h"
 #include "objects/recordio.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 

@@ -10,6 +10,11 @@
 #include <fstream>
 #include <iterator>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -228,6 +233,51 @@ TEST_F(DesktopFiles, TruncatedFilesAreRefusedCleanly)
         }
         Write(path, whole);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A save in a child process whose files may not grow beyond limit bytes (a
+// full disk, for the real file layer) fails, and what it leaves reads back
+// as the old or the new desktop.
+TEST_F(DesktopFiles, SaveOnAFullDiskLeavesOldOrNew)
+{
+    SaveTwoFolders();
+    const std::string oldShape = DeskFilesWorld::Shape();
+    bool someFailed = false;
+    for (const rlim_t limit : {0, 1, 5, 6, 20, 100, 200, 400, 800, 1600, 1 << 20}) {
+        ASSERT_EQ(ReadAgain(), 0);
+        DeskFilesWorld::AddFolder("New");
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit size{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &size);
+            _exit(cvDiskIO().cvSaveAll() == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << limit;
+        someFailed = someFailed || WEXITSTATUS(status) != 0;
+
+        ASSERT_EQ(ReadAgain(), 0) << limit;
+        const std::string after = DeskFilesWorld::Shape();
+        EXPECT_TRUE(after == oldShape || after == oldShape + ",New") << limit << ": " << after;
+        EXPECT_TRUE(w.TakeCaptions().empty()) << limit;
+        if (WEXITSTATUS(status) == 0) {
+            EXPECT_EQ(after, oldShape + ",New") << limit;
+        }
+        // Back to the old desktop for the next round.
+        if (after != oldShape) {
+            cvGlobal::MainFolder->DelFolderDetail(cvGlobal::MainFolder->GtDetailIcon(1), 1);
+            ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
+        }
+    }
+    EXPECT_TRUE(someFailed);
 }
 
 }  // namespace

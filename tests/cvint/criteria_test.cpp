@@ -72,6 +72,21 @@ TEST(ProfileCriteria, BlockRoundTripAndMalformedFields)
     EXPECT_FALSE(cvcrit::qbeToFullText(*cvcrit::decodeQbe(zero, noComment)));
 }
 
+TEST(ProfileCriteria, FullTextKeepsEveryCriteriaWordATerm)
+{
+    cvstore::ProfileQuery q;
+    q.namePattern = "Salt OR";
+    q.keywords = "pepper";
+    const auto text = cvcrit::qbeToFullText(q);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "Salt \"OR\" pepper");
+    EXPECT_EQ(cvcrit::toFts5(*text), "\"Salt\" AND \"OR\" AND \"pepper\"");
+    q = {};
+    q.keywords = "OR";
+    ASSERT_TRUE(cvcrit::qbeToFullText(q));
+    EXPECT_TRUE(cvcrit::toFts5(*cvcrit::qbeToFullText(q)));
+}
+
 TEST(SearchScope, DatasetsCovered)
 {
     cvscope_t s{};

@@ -17,13 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct ToolRun {
     int status;
     std::string out;
 };
 
 // Runs deskfile with the arguments; its standard output and error together.
-Run Deskfile(const std::string& args)
+ToolRun Deskfile(const std::string& args)
 {
     const std::string command = std::string(PD_BIN_DIR) + "/deskfile " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(DeskfileTool, DumpShowsWhatWasSaved)
 {
-    const Run run = Deskfile("dump " + w.DeskUserDir());
+    const ToolRun run = Deskfile("dump " + w.DeskUserDir());
     ASSERT_EQ(run.status, 0) << run.out;
     for (const char* expected :
          {"\"version\": 400", "\"file\": \"_______1.FLD\"", "\"file\": \"_______2.FLD\"", "\"file\": \"_______3.FLD\"",
@@ -75,7 +75,7 @@ TEST_F(DeskfileTool, CheckRejectsATruncatedFolderFile)
     const std::string whole = Read(path);
     for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{5}, whole.size() / 2, whole.size() - 1}) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << whole.substr(0, size);
-        const Run run = Deskfile("check " + w.DeskUserDir());
+        const ToolRun run = Deskfile("check " + w.DeskUserDir());
         EXPECT_EQ(run.status, 1) << size << " " << run.out;
         EXPECT_NE(run.out.find("_______2.FLD"), std::string::npos) << size << " " << run.out;
     }
@@ -84,7 +84,7 @@ TEST_F(DeskfileTool, CheckRejectsATruncatedFolderFile)
     const std::string set = w.DeskUserDir() + "/DESKTOP.SET";
     const std::string desktop = Read(set);
     std::ofstream(set, std::ios::binary | std::ios::trunc) << desktop.substr(0, 10);
-    const Run run = Deskfile("check " + w.DeskUserDir());
+    const ToolRun run = Deskfile("check " + w.DeskUserDir());
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("DESKTOP.SET: format 0 at offset 6"), std::string::npos) << run.out;
 }
@@ -109,7 +109,7 @@ TEST_F(DeskfileTool, BadArguments)
 {
     EXPECT_EQ(Deskfile("").status, 2);
     EXPECT_EQ(Deskfile("frobnicate " + w.DeskUserDir()).status, 2);
-    const Run missing = Deskfile("check /nonexistent/dir");
+    const ToolRun missing = Deskfile("check /nonexistent/dir");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.out.find("no such directory"), std::string::npos);
     EXPECT_EQ(Deskfile("alias /nonexistent.als").status, 1);
