@@ -94,6 +94,11 @@ public:
     int cvSaveGlobals();
     // Reads the set of MainLocation: 0 or -1.
     int cvReadGlobals(int newUser);
+    // Writes DESKTEMP.MNU of MainLocation's user directory, flushed: 0 or -1.
+    int cvSaveMenu();
+    // Reads the menu file of the set being read (none counts as no file)
+    // and builds the menu bar.
+    void cvReadMenu();
     // Deletes name.SET and name.MNU of base's user directory and every file
     // there matching "*" + extension; 0 or -1.
     int cvDeleteFiles(const char* base, const char* name, const char* extension);

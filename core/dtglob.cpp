@@ -2,6 +2,7 @@
 
 #include "core/dtstring.h"
 #include "core/globvars.h"
+#include "core/menuitem.h"
 #include "dms/cvserv.h"
 #include "objects/cvcomico.h"
 #include "platform/win/dosruntime.h"
@@ -220,6 +221,7 @@ void cvGlobal::DeleteGlobalVars()
     delete globvariable;
     globvariable = nullptr;
     dsetarray.flush(TShouldDelete::Delete);
+    cvGlobalMenu::menuarray.flush(TShouldDelete::Delete);
     FreeTheMenu(desktopmenu);
     desktopmenu = nullptr;
 }

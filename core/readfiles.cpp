@@ -88,6 +88,16 @@ int DefaultsAfter(int captionId, int textId, unsigned style, bool show)
 
 }  // namespace
 
+void cvDiskIO::cvReadMenu()
+{
+    const char* name = readingtemp ? cvDeskNames::tempName : cvDeskNames::finalName;
+    const std::string path = Str(cvGetGlobalFile(Str(MainLocation).c_str(), name, cvDeskNames::menuExt));
+    const HFILE menu = path.empty() ? HFILE_ERROR : _lopen(path.c_str(), READ);
+    cvGlobalMenu::cvReadMenu(menu);
+    if (menu != HFILE_ERROR)
+        _lclose(menu);
+}
+
 int cvDiskIO::cvReadGlobals(int newUser)
 {
     ReadUserInformation(0);
@@ -96,11 +106,7 @@ int cvDiskIO::cvReadGlobals(int newUser)
     ReadingSet reading(readingtemp, set == Set::temporary);
     const char* name = set == Set::temporary ? cvDeskNames::tempName : cvDeskNames::finalName;
 
-    const std::string menuPath = Str(cvGetGlobalFile(base.c_str(), name, cvDeskNames::menuExt));
-    const HFILE menu = menuPath.empty() ? HFILE_ERROR : _lopen(menuPath.c_str(), READ);
-    cvGlobalMenu::cvReadMenu(menu);
-    if (menu != HFILE_ERROR)
-        _lclose(menu);
+    cvReadMenu();
 
     const std::string desktop = Str(cvGetGlobalFile(base.c_str(), name, cvDeskNames::desktopExt));
     const HFILE file = desktop.empty() ? HFILE_ERROR : _lopen(desktop.c_str(), READ);

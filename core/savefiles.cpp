@@ -55,8 +55,10 @@ public:
     {
         if (!active)
             return true;
-        if (stopped || (cvDiskIO::interruptafter >= 0 && done >= cvDiskIO::interruptafter))
-            return !(stopped = true);
+        if (cvDiskIO::interruptafter >= 0 && done >= cvDiskIO::interruptafter)
+            stopped = true;
+        if (stopped)
+            return false;
         ++done;
         return true;
     }
@@ -206,15 +208,8 @@ int cvDiskIO::cvSaveGlobals()
     int r = cvSaveTimeStamp(file, 0);
     if (r == 0)
         r = cvGlobal::cvSave(file);
-    if (r == 0) {
-        const std::string menuPath = dir + cvDeskNames::tempName + cvDeskNames::menuExt;
-        const HFILE menu = cvSaveRun::Proceed() ? _lcreat(menuPath.c_str(), 0) : HFILE_ERROR;
-        r = menu == HFILE_ERROR ? -1 : cvGlobalMenu::cvSaveMenu(menu);
-        if (r == 0 && !PdFlushFile(menu))
-            r = -1;
-        if (menu != HFILE_ERROR)
-            _lclose(menu);
-    }
+    if (r == 0)
+        r = cvSaveMenu();
     // Every contents file on the disk before the header says the set is whole.
     for (const std::string& name : FilesMatching(dir, std::string("*") + cvDeskNames::folderTempExt))
         if (r == 0)
@@ -267,6 +262,21 @@ int cvDiskIO::cvCopyFiles(const char* base)
     }
     PD_TRY(Rename(staged, seal));
     return FlushDir(target);
+}
+
+int cvDiskIO::cvSaveMenu()
+{
+    const std::string dir = UserDir(Str(MainLocation));
+    if (dir.empty())
+        return -1;
+    if (!cvSaveRun::Proceed())
+        return interrupted;
+    const HFILE menu = _lcreat((dir + cvDeskNames::tempName + cvDeskNames::menuExt).c_str(), 0);
+    if (menu == HFILE_ERROR)
+        return -1;
+    const bool written = cvGlobalMenu::cvSaveMenu(menu) == 0 && PdFlushFile(menu);
+    _lclose(menu);
+    return written ? 0 : -1;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The window and dialog targets need a QApplication; they run it on the
-// offscreen platform so no display is needed.
+// offscreen platform so no display is needed. It is never destroyed: at exit
+// Qt's own thread data is gone before a static application would go.
 #pragma once
 
 #include <QApplication>
@@ -9,5 +10,6 @@
 inline void StartOffscreenApplication(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(*argc, *argv);
+    static QApplication* app = new QApplication(*argc, *argv);
+    (void)app;
 }

@@ -157,7 +157,9 @@ std::vector<std::uint8_t> MonochromeBits(HBITMAP source, int cx, int cy)
 
 } // namespace
 
-cvBitmap::cvBitmap(const char* imageName, int iconNumber)
+// The icon number is kept as given until a picture says otherwise, so that
+// a picture that cannot be loaded now still has its number written back.
+cvBitmap::cvBitmap(const char* imageName, int iconNumber) : iconnumber(static_cast<std::int16_t>(iconNumber))
 {
     if (imageName)
         imagename.StTextStr(imageName);
@@ -170,19 +172,18 @@ cvBitmap::cvBitmap(HFILE file, int fileVersion) : imagename(file)
     bool ok = imagename.AmIValid() && _lread(file, word, 2) == 2;
     if (ok)
         fromdisk = static_cast<std::int16_t>(word[0] | (word[1] << 8));
-    int number = 0;
     if (ok && fileVersion >= kIconNumberVersion) {
         ok = _lread(file, word, 2) == 2;
         if (ok)
-            number = static_cast<std::int16_t>(word[0] | (word[1] << 8));
+            iconnumber = static_cast<std::int16_t>(word[0] | (word[1] << 8));
     }
     if (!ok) {
-        // the enclosing record fails on its own later fields
-        imagename.StTextStr(cvFallbackPicture);
-        LoadPicture(cvFallbackPicture, 0);
+        // a damaged record: the enclosing object is dropped, not shown
+        InvalidateObject();
         return;
     }
-    LoadPicture(imagename.GtTextPtr(), number);
+    // the name and number read stay even when no picture comes of them
+    LoadPicture(imagename.GtTextPtr(), iconnumber);
 }
 
 cvBitmap::~cvBitmap() { ReleasePicture(); }

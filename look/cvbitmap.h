@@ -16,10 +16,13 @@ inline constexpr const char* cvFallbackPicture = "CVDSKTOP";
 
 class cvBitmap : public virtual ValidObject {
 public:
-    // Keeps the name (may be null) and loads the picture.
+    // Keeps the name (may be null) and loads the picture. A picture that
+    // cannot be loaded leaves name and icon number as given.
     cvBitmap(const char* imageName, int iconNumber);
     // Reads the record (the icon number only from file version 110 on) and
-    // loads the picture; an unreadable record gives "CVDSKTOP".
+    // loads the picture; a picture that cannot be loaded shows "CVDSKTOP"
+    // and leaves name and icon number as read. A short or failed read of
+    // the record marks the object invalid.
     cvBitmap(HFILE file, int fileVersion);
     cvBitmap(const cvBitmap&) = delete;
     cvBitmap& operator=(const cvBitmap&) = delete;

@@ -28,6 +28,8 @@ public:
                  const char* commentCriteria, cvIconInfo* look = nullptr, int lookStatus = 0);
     // Reads the whole record (file version from the desktop file being read).
     cvSearchIcon(std::int32_t id, HFILE file);
+    // The same by the rules of the version of the file the record is in,
+    // which for an alias list may be older than the desktop file.
     cvSearchIcon(std::int32_t id, HFILE file, int fileVersion);
     // A copy of source under a new id, with texts of its own.
     cvSearchIcon(std::int32_t id, const cvSearchIcon& source);

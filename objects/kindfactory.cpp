@@ -20,7 +20,7 @@ cvCommonIcon* cvReadDesktopObject(int type, std::int32_t id, HFILE file, int fil
     case cvFolderType:
         return new (std::nothrow) cvFolderIcon(id, file, aliasStart, fileVersion);
     case cvSearchType:
-        return new (std::nothrow) cvSearchIcon(id, file);
+        return new (std::nothrow) cvSearchIcon(id, file, fileVersion);
     case cvApplicationType:
         return new (std::nothrow) cvUserAppIcon(id, file, fileVersion);
     case cvServiceType:

@@ -12,9 +12,10 @@ class AliasStartArray;
 class cvCommonIcon;
 class cvFolderIcon;
 
-// A new object of a kind (0 to 4) read from file at the file's position (a
-// folder that shows an alias list is entered in aliasStart when given);
-// null for another kind or when memory runs out. The caller tests AmIValid.
+// A new object of a kind (0 to 4) read from file at the file's position by
+// the rules of fileVersion, the version of that file (a folder that shows
+// an alias list is entered in aliasStart when given); null for another kind
+// or when memory runs out. The caller tests AmIValid.
 cvCommonIcon* cvReadDesktopObject(int type, std::int32_t id, HFILE file, int fileVersion,
                                   AliasStartArray* aliasStart);
 // A copy of any object under a new id (folders: a copy, not a move); null

@@ -173,13 +173,54 @@ TEST_F(Pictures, RecordRoundTripAndVersions)
     _lclose(in);
     EXPECT_EQ(old.GetIconNumber(), 0);
 
-    // a cut record gives the fallback
-    drives.writeFile("CUT.BIN", bytes.substr(0, 6));
-    in = _lopen("C:\\CUT.BIN", READ);
-    cvBitmap cut(in, 400);
-    _lclose(in);
-    EXPECT_STREQ(cut.GtBmapDisk(), cvFallbackPicture);
-    EXPECT_TRUE(cut.GtIsValidBmap());
+    // a record cut anywhere is damaged: the object says so
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        drives.writeFile("CUT.BIN", bytes.substr(0, length));
+        in = _lopen("C:\\CUT.BIN", READ);
+        cvBitmap cut(in, 400);
+        _lclose(in);
+        EXPECT_FALSE(cut.AmIValid()) << "cut at " << length;
+    }
+}
+
+TEST_F(Pictures, AWholeRecordWhosePictureIsGoneIsKeptAsRead)
+{
+    // icon number 3 of a file on a drive that is not there now
+    const std::string name = "C:\\GONE\\TOOLS.EXE";
+    std::string bytes;
+    auto word = [&bytes](int v) {
+        bytes += static_cast<char>(v & 0xFF);
+        bytes += static_cast<char>((v >> 8) & 0xFF);
+    };
+    word(0);
+    word(static_cast<int>(name.size()) + 1);
+    bytes += name;
+    bytes += '\0';
+    word(1);
+    word(3);
+    for (HINSTANCE module : {Module(), HINSTANCE{}}) {
+        SCOPED_TRACE(module ? "with the resource module" : "without it");
+        cvBitmap::StBitmapInstance(module);
+        drives.writeFile("PIC.BIN", bytes);
+        HFILE in = _lopen("C:\\PIC.BIN", READ);
+        cvBitmap read(in, 400);
+        _lclose(in);
+        ASSERT_TRUE(read.AmIValid());
+        EXPECT_STREQ(read.GtBmapDisk(), name.c_str());
+        EXPECT_EQ(read.GetIconNumber(), 3);
+        if (module)
+            EXPECT_EQ(Drawn(read), DrawnFallback());
+        else
+            EXPECT_FALSE(read.GtIsValidBmap());
+        // a picture made from the name and number, as a copy is, keeps them too
+        cvBitmap copy(read.GtBmapDisk(), read.GetIconNumber());
+        for (const cvBitmap* b : {&read, &copy}) {
+            HFILE out = _lcreat("C:\\OUT.BIN", 0);
+            ASSERT_EQ(b->cvSave(out), 0);
+            _lclose(out);
+            EXPECT_EQ(drives.readFile("OUT.BIN"), bytes);
+        }
+    }
 }
 
 TEST_F(Pictures, DragCursors)

@@ -1,5 +1,6 @@
 // Draws every caption position, orientation and box style, active and
-// inactive, onto one sheet and keeps it as face_sheet.png beside the tests.
+// inactive, onto one sheet; with PD_FACE_SHEET=file.png set, keeps the sheet
+// there for looking at.
 #include "look/cvbitmap.h"
 #include "look/facelayout.h"
 #include "platform/win/gdi_internal.h"
@@ -8,6 +9,8 @@
 #include "tests/look/picture_resources.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <cstring>
 #include <string>
@@ -109,5 +112,6 @@ TEST(FaceSheet, EveryPositionOrientationAndStyle)
     cvBitmap::StBitmapInstance(nullptr);
     const QImage* image = PdBitmapImage(sheet.bitmap());
     ASSERT_TRUE(image);
-    EXPECT_TRUE(image->save(QString::fromStdString(std::string(PD_BIN_DIR) + "/face_sheet.png")));
+    if (const char* keep = std::getenv("PD_FACE_SHEET"))
+        EXPECT_TRUE(image->save(QString::fromLocal8Bit(keep)));
 }

@@ -133,6 +133,17 @@ TEST_F(CommonIconTest, EveryShortRecordIsRefused)
     }
 }
 
+TEST_F(CommonIconTest, ADamagedPictureRecordIsRefused)
+{
+    // The picture's name claims 8 bytes in a field of 4. Read on past it,
+    // those bytes would pass for an empty caption, type 0 and look status 0.
+    const std::string bytes = Bytes().Word(4).Word(8).Raw(std::string(8, '\0')).Word(0).Word(0x0200).str();
+    HFILE in = OpenBytes(bytes);
+    cvCommonIcon object(93, in, 400);
+    _lclose(in);
+    EXPECT_FALSE(object.AmIValid());
+}
+
 TEST_F(CommonIconTest, AnAliasIdWithoutAListNameIsRefused)
 {
     // alias id 5, then the file ends where the name should be

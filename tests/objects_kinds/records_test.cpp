@@ -1,10 +1,13 @@
 // The records of documents, searches, services and applications: written
 // byte for byte as read, older file versions, and damaged records.
+#include "core/cvdiskio.h"
 #include "objects/cvapplic.h"
 #include "objects/cvdocum.h"
 #include "objects/cvfolder.h"
 #include "objects/cvsearch.h"
 #include "objects/deskserv.h"
+#include "objects/kindfactory.h"
+#include "tests/look/picture_resources.h"
 #include "tests/objects_kinds/record_bytes.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +85,11 @@ std::vector<Record> CurrentRecords()
 
 class KindRecords : public ::testing::Test {
 protected:
-    void TearDown() override { cvFolderIcon::PdResetFolders(); }
+    void TearDown() override
+    {
+        cvFolderIcon::PdResetFolders();
+        cvBitmap::StBitmapInstance(nullptr);
+    }
     ScratchFile scratch;
 };
 
@@ -177,6 +184,65 @@ TEST_F(KindRecords, OlderVersionsOfTheBodies)
     scope.bytes[3] = 9;
     old.cvGetSearchScope(scope);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(scope.bytes), 65), std::string(65, '\0'));
+}
+
+TEST_F(KindRecords, AListIsReadByItsOwnVersion)
+{
+    // A contents list of version 110 (an older alias list's) read while the
+    // desktop file read is of version 400: the search takes the list's rules
+    // (no display mode in its common part), so the document after it is
+    // found where it starts.
+    RecordBytes list;
+    list.i16(2).i16(2).i16(2).i16(cvSearchType).common(110, cvSearchType, "Old search");
+    list.i32(600).i16(77).i16(69).i32(0x02000000).i16(10).i16(20).i16(300).i16(200).i32(0).i32(0).i16(0).i16(0);
+    list.raw(std::string(65, '\x22')).i16(4).i16(0).text("fence OR gate");
+    list.i16(79).i16(2).i16(cvDocumentType).common(110, cvDocumentType, "Memo");
+    list.text("TEXT", 9).text("MAIN", 9).i32(4711);
+    scratch.Fill(list.bytes);
+    cvDiskIO::cvFileVersion = 400;
+    cvFolderIcon folder(nullptr, 1, nullptr, "list", 599, POINT{77, 69}, 0);
+    int count = 0;
+    ASSERT_EQ(folder.cvReadIconDetails(scratch.file, count, nullptr, 110), 0);
+    EXPECT_EQ(scratch.Position(), static_cast<LONG>(list.bytes.size()));
+    ASSERT_EQ(count, 2);
+    auto* search = dynamic_cast<cvSearchIcon*>(folder.GtDetailIcon(0));
+    ASSERT_NE(search, nullptr);
+    EXPECT_STREQ(search->GtIconText(), "Old search");
+    EXPECT_EQ(search->GtIconDisplayMode(), 0x0200);
+    EXPECT_EQ(search->GtDisplayLook(), 4);
+    EXPECT_STREQ(search->GtSearchCriteria(), "fence OR gate");
+    cvServices::cvscope_t scope{};
+    search->cvGetSearchScope(scope);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(scope.bytes), 65), std::string(65, '\x22'));
+    auto* doc = dynamic_cast<cvDocumentIcon*>(folder.GtDetailIcon(1));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GtDocNum(), 4711);
+    folder.FlushFolderDetail();
+}
+
+TEST_F(KindRecords, APictureThatCannotBeLoadedIsWrittenBackAsRead)
+{
+    // icon 3 of a file on a drive that is not there now
+    RecordBytes doc;
+    doc.text("Q:\\ICONS\\TOOLS.EXE").i16(1).i16(3).text("Memo").i16(cvDocumentType).i16(0).i16(0).i16(0x0200);
+    doc.text("TEXT", 9).text("MAIN", 9).i32(12);
+    PictureResources resources;
+    ASSERT_TRUE(resources.ok());
+    for (HINSTANCE module : {reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x1000)), HINSTANCE{}}) {
+        SCOPED_TRACE(module ? "with the resource module" : "without it");
+        cvBitmap::StBitmapInstance(module);
+        scratch.Fill(doc.bytes);
+        std::unique_ptr<cvCommonIcon> read(cvReadDesktopObject(cvDocumentType, 1, scratch.file, 400, nullptr));
+        ASSERT_TRUE(read && read->AmIValid());
+        EXPECT_EQ(read->GtIsValidBmap(), module ? 1 : 0) << "the fallback picture shows";
+        std::unique_ptr<cvCommonIcon> copy(cvCopyDesktopObject(*read, 2));
+        ASSERT_TRUE(copy && copy->AmIValid());
+        for (cvCommonIcon* object : {read.get(), copy.get()}) {
+            scratch.Clear();
+            ASSERT_EQ(object->cvSave(scratch.file, 0), 0);
+            EXPECT_EQ(scratch.Content(), doc.bytes);
+        }
+    }
 }
 
 TEST_F(KindRecords, EveryShortRecordIsInvalid)

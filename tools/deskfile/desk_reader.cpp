@@ -130,6 +130,11 @@ bool DeskReader::Read(std::string& error)
             error = name + ": named by a second folder";
             return false;
         }
+        // Such files belong to a group's directory, which only the DMS can name.
+        if (folder->GtFolderNum() < 0) {
+            error = "folder number " + std::to_string(folder->GtFolderNum()) + ": not a folder of this directory";
+            return false;
+        }
         HFILE opened = HFILE_ERROR;
         if (io.cvOpenFolderFile(folder->GtFolderNum(), opened) == -1) {
             error = name + ": cannot be opened";

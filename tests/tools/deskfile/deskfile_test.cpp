@@ -1,7 +1,9 @@
 // The administrators' tool over files the desktop saved.
 #include "tests/core_desk/desk_files_world.h"
 
+#include "alias/aliaslst.h"
 #include "objects/cvdocum.h"
+#include "platform/win/files.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,32 @@ TEST_F(DeskfileTool, RewriteKeepsEveryRecord)
             after.replace(2, 4, before[name].substr(2, 4));  // only the time stamp may differ
         EXPECT_EQ(after, before[name]) << name;
     }
+}
+
+TEST_F(DeskfileTool, AliasListDump)
+{
+    cvFolderIcon list(nullptr, 100, nullptr, nullptr, -1, POINT{1, 1}, cvDefaultFolderColor);
+    auto* memo = new cvDocumentIcon(nullptr, 101, "DOCICON", "Shared memo", 77, "TEXT", "MAIN");
+    memo->StAliasId(-1);
+    list.AddFolderDetail(2, 2, memo);
+    cvManagerDetailArray managers;
+    managers.add(*new cvManagerDetail("CLERK", 1, 1, 0));
+    const HFILE f = _lcreat("C:\\DESKDATA\\TEAM.als", 0);
+    ASSERT_NE(f, HFILE_ERROR);
+    ASSERT_EQ(cvWriteAliasList(f, cvText("BOSS"), managers, list, 2), 0);
+    _lclose(f);
+    list.FlushFolderDetail();
+
+    const std::string path = w.world.drives.hostPath("DESKDATA/TEAM.als");
+    const ToolRun run = Deskfile("alias " + path);
+    ASSERT_EQ(run.status, 0) << run.out;
+    for (const char* expected : {"\"owner\": \"BOSS\"", "\"name\": \"CLERK\"", "\"modify\": 1", "\"delete\": 0",
+                                 "\"name\": \"Shared memo\"", "\"aliasId\": -1", "\"nextAliasId\": 2"})
+        EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+
+    const std::string whole = Read(path);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() - 1);
+    EXPECT_EQ(Deskfile("alias " + path).status, 1);
 }
 
 TEST_F(DeskfileTool, BadArguments)
