@@ -1,5 +1,6 @@
 #include "access/cvaccess.h"
 
+#include "core/recordio.h"
 #include "platform/win/files.h"
 
 cvGroupAccess::cvGroupAccess(const cvText& code, const cvText& rights, std::int16_t usesDefault)
@@ -47,10 +48,9 @@ void cvAccessArray::cvRead(HFILE file)
     flush(TShouldDelete::Delete);
     if (file == HFILE_ERROR)
         return;
-    unsigned char b[2] = {};
-    if (_lread(file, b, 2) != 2)
+    std::int16_t count = 0;
+    if (!cvReadInt16(file, count))
         return;
-    const auto count = static_cast<std::int16_t>(b[0] | (b[1] << 8));
     for (int i = 0; i < count; ++i) {
         auto* group = new cvGroupAccess(file);
         if (!group->AmIValid()) {
@@ -65,9 +65,7 @@ int cvAccessArray::cvSave(HFILE file) const
 {
     if (file == HFILE_ERROR)
         return -1;
-    const auto count = static_cast<std::uint16_t>(getItemsInContainer());
-    const unsigned char b[2] = {static_cast<unsigned char>(count & 0xFF), static_cast<unsigned char>(count >> 8)};
-    if (_lwrite(file, b, 2) != 2)
+    if (!cvWriteInt16(file, getItemsInContainer()))
         return -1;
     for (int i = 0; i < getItemsInContainer(); ++i)
         if (GtGroup(i)->cvSave(file) != 0)

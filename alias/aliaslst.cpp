@@ -1,7 +1,7 @@
 #include "alias/aliaslst.h"
 
 #include "objects/cvfolder.h"
-#include "objects/recordio.h"
+#include "core/recordio.h"
 #include "platform/win/files.h"
 
 #include <cctype>

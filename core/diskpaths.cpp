@@ -3,6 +3,7 @@
 #include "core/cvdiskio.h"
 
 #include "core/dtglob.h"
+#include "core/recordio.h"
 #include "dms/cvserv.h"
 #include "platform/win/dosruntime.h"
 #include "platform/win/files.h"
@@ -192,11 +193,7 @@ int cvDiskIO::cvSaveTimeStamp(HFILE file, int final)
 {
     const std::int16_t version = final ? completeVersion : 0;
     const std::uint32_t stamp = final ? static_cast<std::uint32_t>(std::time(nullptr)) : 0;
-    const unsigned char header[6] = {
-        static_cast<unsigned char>(version & 0xFF), static_cast<unsigned char>((version >> 8) & 0xFF),
-        static_cast<unsigned char>(stamp & 0xFF),   static_cast<unsigned char>((stamp >> 8) & 0xFF),
-        static_cast<unsigned char>((stamp >> 16) & 0xFF), static_cast<unsigned char>((stamp >> 24) & 0xFF)};
-    return _lwrite(file, header, sizeof header) == sizeof header ? 0 : -1;
+    return cvWriteInt16(file, version) && cvWriteUInt32(file, stamp) ? 0 : -1;
 }
 
 namespace {
@@ -204,13 +201,7 @@ namespace {
 // The header of a desktop file: version and time, false on a short read.
 bool ReadHeader(HFILE file, std::int16_t& version, std::uint32_t& stamp)
 {
-    unsigned char header[6] = {};
-    if (_lread(file, header, sizeof header) != sizeof header)
-        return false;
-    version = static_cast<std::int16_t>(header[0] | (header[1] << 8));
-    stamp = static_cast<std::uint32_t>(header[2]) | (static_cast<std::uint32_t>(header[3]) << 8) |
-            (static_cast<std::uint32_t>(header[4]) << 16) | (static_cast<std::uint32_t>(header[5]) << 24);
-    return true;
+    return cvReadInt16(file, version) && cvReadUInt32(file, stamp);
 }
 
 }  // namespace

@@ -86,6 +86,14 @@ char* cvStrings::cvGetString(int id)
     return GetString(id, dtOpenBuff);
 }
 
+std::string cvStrings::cvGetStringCopy(int id)
+{
+    const char* text = cvGetString(id);
+    std::string copy = text != nullptr ? text : "";
+    cvReleaseString();
+    return copy;
+}
+
 char* cvStrings::cvGetCorvaneString(int id)
 {
     return GetString(id, cvOpenBuff);

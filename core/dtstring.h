@@ -35,6 +35,9 @@ public:
     int cvInitStrings(const char* deskFile, const char* dmsFile);
     // The text with that id from the desktop's file, or null.
     char* cvGetString(int id);
+    // A copy of the text with that id from the desktop's file, empty when
+    // there is none; the current text is released.
+    std::string cvGetStringCopy(int id);
     // The text with that id from the DMS's file, or null.
     char* cvGetCorvaneString(int id);
     // Frees the current text, if any.

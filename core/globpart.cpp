@@ -25,13 +25,6 @@ constexpr int firstImageNameId = 1540;
 constexpr int formatCaptionId = 1548;
 constexpr POINT defaultFolderSpace{77, 69};
 
-std::string CopyOfString(int id)
-{
-    cvStrings strings;
-    const char* text = strings.cvGetString(id);
-    return text != nullptr ? text : "";
-}
-
 // Drops a main folder and formats built by an earlier read that failed, so
 // that nothing of it is left behind when they are built anew.
 void DeleteDesktopObjects()
@@ -104,8 +97,8 @@ int cvGlobal::cvSetToDefault()
 {
     std::string imageNames[cvGlobalVars::formatCount];
     for (int k = 0; k < cvGlobalVars::formatCount; ++k)
-        imageNames[k] = CopyOfString(firstImageNameId + k);
-    const std::string caption = CopyOfString(formatCaptionId);
+        imageNames[k] = cvStrings().cvGetStringCopy(firstImageNameId + k);
+    const std::string caption = cvStrings().cvGetStringCopy(formatCaptionId);
 
     DeleteDesktopObjects();
     for (int k = 0; k < cvGlobalVars::formatCount; ++k) {

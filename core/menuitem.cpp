@@ -2,6 +2,7 @@
 
 #include "core/dtglob.h"
 #include "core/dtstring.h"
+#include "core/recordio.h"
 #include "platform/win/files.h"
 #include "platform/win/menu.h"
 #include "platform/win/resources.h"
@@ -18,28 +19,6 @@ constexpr int popupCaptionBase = 200;
 constexpr int commandCaptionOffset = 1024;
 constexpr int commandRightOffset = 1124;
 constexpr char commandsMenu[] = "COMMANDS";
-
-bool WriteWord(HFILE file, std::uint16_t w)
-{
-    const unsigned char b[2] = {static_cast<unsigned char>(w & 0xFF), static_cast<unsigned char>(w >> 8)};
-    return _lwrite(file, b, 2) == 2;
-}
-
-bool ReadWord(HFILE file, std::uint16_t& w)
-{
-    unsigned char b[2] = {};
-    if (_lread(file, b, 2) != 2)
-        return false;
-    w = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-    return true;
-}
-
-std::string Caption(int id)
-{
-    cvStrings strings;
-    const char* text = strings.cvGetString(id);
-    return text != nullptr ? text : "";
-}
 
 // Whether the last item of a menu is a separator (a popup is not one).
 bool EndsWithSeparator(HMENU menu)
@@ -69,7 +48,7 @@ void cvMenuItem::AddToMenu(HMENU, cvMenuArray&, int&) {}
 
 int cvMenuItem::cvSave(HFILE file) const
 {
-    return WriteWord(file, static_cast<std::uint16_t>(order)) && WriteWord(file, ItemWord()) ? 0 : -1;
+    return cvWriteInt16(file, static_cast<std::uint16_t>(order)) && cvWriteInt16(file, ItemWord()) ? 0 : -1;
 }
 
 void cvMenuPopup::AddToMenu(HMENU menu, cvMenuArray& array, int& position)
@@ -94,14 +73,14 @@ void cvMenuPopup::AddToMenu(HMENU menu, cvMenuArray& array, int& position)
         DestroyMenu(own);
         return;
     }
-    AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(own), Caption(popupCaptionBase + popupnumber).c_str());
+    AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(own), cvStrings().cvGetStringCopy(popupCaptionBase + popupnumber).c_str());
 }
 
 void cvMenuChoice::AddToMenu(HMENU menu, cvMenuArray&, int&)
 {
     if (!cvGlobal::DoIHaveAccess(static_cast<int>(commandid) - commandRightOffset))
         return;
-    AppendMenu(menu, MF_STRING, commandid, Caption(static_cast<int>(commandid) - commandCaptionOffset).c_str());
+    AppendMenu(menu, MF_STRING, commandid, cvStrings().cvGetStringCopy(static_cast<int>(commandid) - commandCaptionOffset).c_str());
 }
 
 void cvMenuSeparator::AddToMenu(HMENU menu, cvMenuArray&, int&)
@@ -139,7 +118,7 @@ void cvMenuArray::BuildTheArray(HMENU menu, int& popupCounter)
 
 int cvMenuArray::cvSave(HFILE file) const
 {
-    if (file == HFILE_ERROR || !WriteWord(file, static_cast<std::uint16_t>(getItemsInContainer())))
+    if (file == HFILE_ERROR || !cvWriteInt16(file, static_cast<std::uint16_t>(getItemsInContainer())))
         return -1;
     for (int i = 0; i < getItemsInContainer(); ++i) {
         const cvMenuItem* item = GtItem(i);
@@ -154,12 +133,12 @@ int cvMenuArray::cvRead(HFILE file)
 {
     flush(TShouldDelete::Delete);
     std::uint16_t count = 0;
-    if (file == HFILE_ERROR || !ReadWord(file, count) || count > 0x7FFF)
+    if (file == HFILE_ERROR || !cvReadUInt16(file, count) || count > 0x7FFF)
         return -1;
     for (int i = 0; i < count; ++i) {
         char letter = 0;
         std::uint16_t order = 0, word = 0;
-        if (_lread(file, &letter, 1) != 1 || !ReadWord(file, order) || !ReadWord(file, word)) {
+        if (_lread(file, &letter, 1) != 1 || !cvReadUInt16(file, order) || !cvReadUInt16(file, word)) {
             flush(TShouldDelete::Delete);
             return -1;
         }
@@ -209,10 +188,10 @@ void cvGlobalMenu::BuildMenuBar()
 bool cvGlobalMenu::cvReadMenuFlags(HFILE file)
 {
     std::uint16_t on = 0, custom = 0;
-    if (file == HFILE_ERROR || !ReadWord(file, on))
+    if (file == HFILE_ERROR || !cvReadUInt16(file, on))
         return false;
     cvGlobal::menuison = static_cast<std::int16_t>(on);
-    cvGlobal::custommenu = ReadWord(file, custom) ? static_cast<std::int16_t>(custom) : 0;
+    cvGlobal::custommenu = cvReadUInt16(file, custom) ? static_cast<std::int16_t>(custom) : 0;
     return true;
 }
 
@@ -228,8 +207,8 @@ int cvGlobalMenu::cvSaveMenu(HFILE file)
 {
     if (file == HFILE_ERROR)
         return -1;
-    return WriteWord(file, static_cast<std::uint16_t>(cvGlobal::menuison)) &&
-                   WriteWord(file, static_cast<std::uint16_t>(cvGlobal::custommenu))
+    return cvWriteInt16(file, static_cast<std::uint16_t>(cvGlobal::menuison)) &&
+                   cvWriteInt16(file, static_cast<std::uint16_t>(cvGlobal::custommenu))
                ? 0
                : -1;
 }

@@ -22,13 +22,6 @@ constexpr int iniBackupCaption = 3065;
 constexpr int iniBackupText = 3066;
 constexpr int programsPathLength = 128;
 
-std::string StringText(int id)
-{
-    cvStrings strings;
-    const char* text = strings.cvGetString(id);
-    return text != nullptr ? text : "";
-}
-
 bool IsDirectory(const std::string& path)
 {
     unsigned attrib = 0;
@@ -50,8 +43,8 @@ int CreateUserDir(cvDiskIO& io, const std::string& base, int captionId)
     const std::string dir = Str(cvDiskIO::cvGetUserDir(base.c_str()));
     if (!dir.empty() && io.cvCreateDir(dir.c_str()) == 0)
         return 0;
-    const std::string caption = StringText(captionId);
-    const std::string text = StringText(dirFailedText) + " " + WithoutBackslash(dir.empty() ? base : dir);
+    const std::string caption = cvStrings().cvGetStringCopy(captionId);
+    const std::string text = cvStrings().cvGetStringCopy(dirFailedText) + " " + WithoutBackslash(dir.empty() ? base : dir);
     cvMessage().cvShowMessage(caption.c_str(), text.c_str(), MB_TASKMODAL | MB_ICONEXCLAMATION);
     return -1;
 }
@@ -121,8 +114,8 @@ void cvDiskIO::cvCreateIniFile()
     if (Exists(ini)) {
         const std::string backup = WindowsFile("CVDSKTOP.BAK");
         const int copied = cvCopy(ini.c_str(), backup.c_str());
-        const std::string caption = StringText(iniBackupCaption);
-        const std::string text = StringText(iniBackupText) + "  " + backup;
+        const std::string caption = cvStrings().cvGetStringCopy(iniBackupCaption);
+        const std::string text = cvStrings().cvGetStringCopy(iniBackupText) + "  " + backup;
         cvMessage().cvShowMessage(caption.c_str(), text.c_str(), MB_TASKMODAL | MB_ICONEXCLAMATION);
         if (copied != 0)
             return;

@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
                 GetWindowText(ctl, text, sizeof text);
             }
         DestroyWindow(dlg);
+        RunDeferredDeletes();
         if (IsWindow(dlg))
             std::abort();
     }

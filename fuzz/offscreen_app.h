@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QEvent>
 
 #include <cstdlib>
 
@@ -12,4 +13,11 @@ inline void StartOffscreenApplication(int* argc, char*** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QApplication* app = new QApplication(*argc, *argv);
     (void)app;
+}
+
+// Destroyed windows leave their widgets to deferred deletion, which the
+// program's message loop does; the targets run no loop, so they do it here.
+inline void RunDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

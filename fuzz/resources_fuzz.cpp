@@ -43,8 +43,10 @@ void LoadEvery(LPCSTR name)
     const auto dialog = pd::FindResourceData(name, RT_DIALOG);
     const auto parsed = pd::ParseDialogTemplate(dialog.data(), dialog.size());
     if (parsed && FitsOnAScreen(*parsed))
-        if (HWND dlg = CreateDialogParam(nullptr, name, nullptr, QuietProc, 0))
+        if (HWND dlg = CreateDialogParam(nullptr, name, nullptr, QuietProc, 0)) {
             DestroyWindow(dlg);
+            RunDeferredDeletes();
+        }
 }
 
 }  // namespace

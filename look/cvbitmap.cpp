@@ -10,7 +10,11 @@
 #include "platform/win/cursor.h"
 #include "platform/win/window.h"
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -50,8 +54,8 @@ std::string LocatePictureFile(const char* name)
     return FileExists(inIconDir.c_str()) ? inIconDir : std::string{};
 }
 
-// BMP files larger than this are not pictures of this desktop.
-constexpr LONG kMaxBmpBytes = 64L * 1024 * 1024;
+// Picture files larger than this are not pictures of this desktop.
+constexpr LONG kMaxPictureBytes = 64L * 1024 * 1024;
 
 HBITMAP BitmapFromImage(const pd::DecodedImage& image)
 {
@@ -62,39 +66,149 @@ HBITMAP BitmapFromImage(const pd::DecodedImage& image)
     return CreateBitmap(image.width, image.height, 1, 32, image.bgra.data());
 }
 
-HBITMAP LoadBmpFile(const char* path)
+// The whole file; false when it cannot be read or is too large.
+bool ReadPictureFile(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
-    if (!path)
-        return nullptr;
-    const HFILE file = _lopen(path, READ);
+    const HFILE file = _lopen(path.c_str(), READ);
     if (file == HFILE_ERROR)
-        return nullptr;
-    std::vector<std::uint8_t> bytes;
+        return false;
     const LONG size = _llseek(file, 0, FILE_END);
     bool read = false;
-    if (size != HFILE_ERROR && size > 0 && size <= kMaxBmpBytes && _llseek(file, 0, FILE_BEGIN) == 0) {
+    if (size != HFILE_ERROR && size >= 0 && size <= kMaxPictureBytes && _llseek(file, 0, FILE_BEGIN) == 0) {
         bytes.resize(static_cast<std::size_t>(size));
-        read = _lread(file, bytes.data(), static_cast<UINT>(size)) == static_cast<UINT>(size);
+        read = size == 0 || _lread(file, bytes.data(), static_cast<UINT>(size)) == static_cast<UINT>(size);
     }
     _lclose(file);
-    if (!read)
-        return nullptr;
-    const auto image = cvDecodeBmp(pd::ByteSpan(bytes.data(), bytes.size()));
-    return image ? BitmapFromImage(*image) : nullptr;
+    return read;
+}
+
+struct Handles {
+    HBITMAP bitmap = nullptr;
+    HICON icon = nullptr;
+    bool Any() const { return bitmap || icon; }
+};
+
+// Objects showing the same picture share one loaded copy of it, as a desktop
+// of thousands of objects shows only a few pictures. Handles are counted and
+// freed with their last user.
+class SharedPictures {
+public:
+    // The picture under key, made by make on its first use; one more user.
+    template <class Make> Handles Acquire(const std::string& key, Make make)
+    {
+        if (auto it = byKey.find(key); it != byKey.end()) {
+            ++it->second.users;
+            return it->second.handles;
+        }
+        const Handles made = make();
+        if (made.Any()) {
+            byKey.emplace(key, Entry{made, 1});
+            keyOf.emplace(Identity(made), key);
+        }
+        return made;
+    }
+    // One user less; the last one frees the handles.
+    void Release(Handles handles)
+    {
+        if (!handles.Any())
+            return;
+        const auto named = keyOf.find(Identity(handles));
+        if (named == keyOf.end())
+            return;
+        const auto it = byKey.find(named->second);
+        if (--it->second.users > 0)
+            return;
+        if (handles.bitmap)
+            DeleteObject(handles.bitmap);
+        if (handles.icon)
+            DestroyIcon(handles.icon);
+        byKey.erase(it);
+        keyOf.erase(named);
+    }
+
+private:
+    struct Entry {
+        Handles handles;
+        int users = 0;
+    };
+    static const void* Identity(Handles h) { return h.icon ? static_cast<const void*>(h.icon) : h.bitmap; }
+
+    std::unordered_map<std::string, Entry> byKey;
+    std::unordered_map<const void*, std::string> keyOf;
+};
+
+// Never destroyed: objects that outlive static destruction still release.
+SharedPictures& Shared()
+{
+    static SharedPictures* pictures = new SharedPictures;
+    return *pictures;
+}
+
+// A resource picture is known by the module and its name.
+std::string ResourceKey(char what, const char* name)
+{
+    std::string key(1, what);
+    key.append(std::to_string(reinterpret_cast<std::uintptr_t>(resourceModule))).append(1, ':').append(name);
+    return key;
+}
+
+// A file's picture is known by what the file holds, not by its name: a
+// file changed on disk is a new picture, and copies of one file share.
+std::string ContentKey(const std::vector<std::uint8_t>& bytes, int iconNumber)
+{
+    std::uint64_t fnv = 14695981039346656037ULL;
+    for (const std::uint8_t b : bytes)
+        fnv = (fnv ^ b) * 1099511628211ULL;
+    const std::size_t other =
+        std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    std::string key("F");
+    for (const std::uint64_t part : {static_cast<std::uint64_t>(iconNumber), std::uint64_t{bytes.size()}, fnv,
+                                     std::uint64_t{other}})
+        key.append(std::to_string(part)).append(1, ':');
+    return key;
 }
 
 // An icon of our own: LoadIcon hands out shared handles that must not be
-// destroyed, so the object keeps a copy it may destroy.
-HICON OwnCopy(HICON shared) { return shared ? CopyIcon(shared) : nullptr; }
+// destroyed, so the shared picture is a copy that may be.
+Handles ResourceIcon(const char* name)
+{
+    return Shared().Acquire(ResourceKey('I', name), [name] {
+        const HICON shared = LoadIcon(resourceModule, name);
+        return Handles{nullptr, shared ? CopyIcon(shared) : nullptr};
+    });
+}
+
+Handles ResourcePicture(const char* name)
+{
+    return Shared().Acquire(ResourceKey('R', name), [name] {
+        if (const HBITMAP bitmap = LoadBitmap(resourceModule, name))
+            return Handles{bitmap, nullptr};
+        const HICON shared = LoadIcon(resourceModule, name);
+        return Handles{nullptr, shared ? CopyIcon(shared) : nullptr};
+    });
+}
+
+// The icon of that number in an icon or program file, else the file as a
+// BMP picture.
+Handles FilePicture(const std::vector<std::uint8_t>& bytes, int iconNumber)
+{
+    return Shared().Acquire(ContentKey(bytes, iconNumber), [&] {
+        const HICON extracted =
+            iconNumber >= 0 ? PdExtractIconFromBytes(bytes.data(), bytes.size(), static_cast<UINT>(iconNumber)) : nullptr;
+        if (extracted && extracted != PdNotAnIconFile())
+            return Handles{nullptr, extracted};
+        const auto image = bytes.empty() ? std::nullopt : cvDecodeBmp(pd::ByteSpan(bytes.data(), bytes.size()));
+        return Handles{image ? BitmapFromImage(*image) : nullptr, nullptr};
+    });
+}
 
 struct Picture {
-    HBITMAP bitmap = nullptr;
-    HICON icon = nullptr;
+    Handles handles;
     bool fromResources = false;
     // 0 for resources and BMP files; kept as asked for the fallback, so
     // that the record still names the icon once its file is back
     int iconNumber = 0;
-    bool Any() const { return bitmap || icon; }
+    bool Any() const { return handles.Any(); }
 };
 
 Picture FindPicture(const char* name, int iconNumber)
@@ -102,27 +216,21 @@ Picture FindPicture(const char* name, int iconNumber)
     Picture found;
     if (name && *name) {
         if (resourceModule) {
-            found.bitmap = LoadBitmap(resourceModule, name);
-            if (!found.bitmap)
-                found.icon = OwnCopy(LoadIcon(resourceModule, name));
+            found.handles = ResourcePicture(name);
             found.fromResources = found.Any();
         }
         if (!found.Any()) {
             const std::string file = LocatePictureFile(name);
-            if (!file.empty()) {
-                const HICON extracted =
-                    iconNumber >= 0 ? ExtractIcon(resourceModule, file.c_str(), static_cast<UINT>(iconNumber)) : nullptr;
-                if (extracted && extracted != PdNotAnIconFile()) {
-                    found.icon = extracted;
+            std::vector<std::uint8_t> bytes;
+            if (!file.empty() && ReadPictureFile(file, bytes)) {
+                found.handles = FilePicture(bytes, iconNumber);
+                if (found.handles.icon)
                     found.iconNumber = iconNumber;
-                } else {
-                    found.bitmap = LoadBmpFile(file.c_str());
-                }
             }
         }
     }
     if (!found.Any() && resourceModule) {
-        found.icon = OwnCopy(LoadIcon(resourceModule, cvFallbackPicture));
+        found.handles = ResourceIcon(cvFallbackPicture);
         found.iconNumber = iconNumber;
     }
     return found;
@@ -190,10 +298,7 @@ cvBitmap::~cvBitmap() { ReleasePicture(); }
 
 void cvBitmap::ReleasePicture()
 {
-    if (bitmap)
-        DeleteObject(bitmap);
-    if (icon)
-        DestroyIcon(icon);
+    Shared().Release(Handles{bitmap, icon});
     bitmap = nullptr;
     icon = nullptr;
 }
@@ -204,8 +309,8 @@ int cvBitmap::LoadPicture(const char* imageName, int iconNumber)
     if (!found.Any())
         return 1;
     ReleasePicture();
-    bitmap = found.bitmap;
-    icon = found.icon;
+    bitmap = found.handles.bitmap;
+    icon = found.handles.icon;
     fromdisk = found.fromResources ? 0 : 1;
     iconnumber = static_cast<std::int16_t>(found.iconNumber);
     return 0;

@@ -1,6 +1,8 @@
 // cvBitmap: an object's picture (a resource of the program or a file, with
 // the icon number inside that file) loaded as a bitmap or an icon, drawn into
 // faces and turned into drag cursors. cvBitmapControl shows one in a dialog.
+// Objects showing the same picture (the same resource, or files with the
+// same bytes and icon number) share one loaded copy of it.
 #pragma once
 
 #include "core/cvtext.h"
@@ -38,6 +40,8 @@ public:
     int GtIsValidBmap() const { return (bitmap || icon) ? 1 : 0; }
     // 0 when the picture came from the program's resources by its name.
     int GtFromDisk() const { return fromdisk; }
+    // Shared with the other objects showing the picture: neither destroyed
+    // nor drawn into by the caller.
     HBITMAP GtBitmap() const { return bitmap; }
     HICON GtIcon() const { return icon; }
 

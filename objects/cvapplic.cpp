@@ -4,7 +4,7 @@
 #include "core/dtstring.h"
 #include "dms/cvserv.h"
 #include "objects/cvdocum.h"
-#include "objects/recordio.h"
+#include "core/recordio.h"
 #include "platform/win/dosruntime.h"
 #include "platform/win/exec.h"
 #include "platform/win/user.h"

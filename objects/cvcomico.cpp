@@ -5,7 +5,7 @@
 #include "core/dtglob.h"
 #include "look/cvicoinf.h"
 #include "look/facelayout.h"
-#include "objects/recordio.h"
+#include "core/recordio.h"
 
 #include <algorithm>
 #include <cstring>

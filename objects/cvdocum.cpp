@@ -2,7 +2,7 @@
 
 #include "core/cvdiskio.h"
 #include "dms/cvserv.h"
-#include "objects/recordio.h"
+#include "core/recordio.h"
 
 cvDocumentIcon::cvDocumentIcon(TWindow* parent, std::int32_t id, const char* imageName, const char* description,
                                std::int32_t docNumber, const char* appCode, const char* dataset, cvIconInfo* look,

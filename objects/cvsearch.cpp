@@ -1,7 +1,7 @@
 #include "objects/cvsearch.h"
 
 #include "core/cvdiskio.h"
-#include "objects/recordio.h"
+#include "core/recordio.h"
 #include "platform/owl/window.h"
 #include "platform/win/files.h"
 #include "platform/win/user.h"

@@ -1,7 +1,7 @@
 #include "objects/deskserv.h"
 
 #include "core/cvdiskio.h"
-#include "objects/recordio.h"
+#include "core/recordio.h"
 #include "platform/owl/window.h"
 #include "platform/win/user.h"
 

@@ -5,7 +5,7 @@
 #include "core/cvdiskio.h"
 #include "core/deskset.h"
 #include "objects/kindfactory.h"
-#include "objects/recordio.h"
+#include "core/recordio.h"
 #include "platform/win/files.h"
 #include "platform/win/user.h"
 

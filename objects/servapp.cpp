@@ -1,7 +1,7 @@
 #include "objects/servapp.h"
 
 #include "core/dtstring.h"
-#include "objects/recordio.h"
+#include "core/recordio.h"
 #include "platform/win/user.h"
 
 cvServOrApp::cvServOrApp(TWindow* parent, std::int32_t id, const char* imageName, const char* name, int maxItems)

@@ -233,6 +233,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
     case WM_SYSCHAR: defaultSysKey(hwnd, msg, wParam, lParam); return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+        // A control's widget gets its keys only now, after the program's loop.
+        if (r->isWidgetWindow())
+            FeedKeyToWidget(hwnd, msg, wParam);
+        return 0;
     case WM_WINDOWPOSCHANGED: {
         auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
         if (wp && (wp->flags & (SWP_NOSIZE | SWP_NOMOVE)) != (SWP_NOSIZE | SWP_NOMOVE) && r->visible)

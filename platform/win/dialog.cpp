@@ -169,7 +169,6 @@ HWND CreateFromTemplate(HINSTANCE instance, const void* bytes, std::size_t size,
             return nullptr;
         }
         SendMessage(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
-        WatchControlKeys(dlg, ctl);
     }
     if (HWND def = ButtonWithDefaultStyle(dlg))
         StateOf(dlg)->defaultId = GetDlgCtrlID(def);

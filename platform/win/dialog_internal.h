@@ -37,8 +37,4 @@ bool DialogKey(HWND dlg, HWND ctl, int vk, bool shift);
 // control of the dialog answered to it.
 bool DialogMnemonic(HWND dlg, HWND ctl, QChar letter, bool alt);
 
-// Lets the widgets of a dialog's control pass their keys to the rules
-// above first (widget controls take their keys straight from Qt).
-void WatchControlKeys(HWND dlg, HWND ctl);
-
 } // namespace pd::dlg

@@ -5,11 +5,6 @@
 
 #include "platform/win/control_internal.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QObject>
-#include <QPointer>
-
 #include <vector>
 
 namespace pd::dlg {
@@ -82,43 +77,6 @@ void MoveInGroup(HWND dlg, HWND ctl, bool previous)
         SendMessage(next, BM_CLICK, 0, 0);
 }
 
-class KeyWatcher : public QObject {
-public:
-    KeyWatcher(HWND d, HWND c, QObject* parent) : QObject(parent), dlg(d), ctl(c) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress || !IsWindow(dlg) || !IsWindow(ctl))
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        bool shift = key->modifiers() & Qt::ShiftModifier;
-        int vk = 0;
-        switch (key->key()) {
-        case Qt::Key_Tab: vk = VK_TAB; break;
-        case Qt::Key_Backtab: vk = VK_TAB; shift = true; break;
-        case Qt::Key_Return: case Qt::Key_Enter: vk = VK_RETURN; break;
-        case Qt::Key_Escape: vk = VK_ESCAPE; break;
-        case Qt::Key_Left: vk = VK_LEFT; break;
-        case Qt::Key_Right: vk = VK_RIGHT; break;
-        case Qt::Key_Up: vk = VK_UP; break;
-        case Qt::Key_Down: vk = VK_DOWN; break;
-        default: break;
-        }
-        if (vk)
-            return DialogKey(dlg, ctl, vk, shift);
-        QString text = key->text();
-        bool alt = key->modifiers() & Qt::AltModifier;
-        if (text.size() == 1 && text[0].isLetterOrNumber())
-            return DialogMnemonic(dlg, ctl, text[0], alt);
-        return false;
-    }
-
-private:
-    HWND dlg;
-    HWND ctl;
-};
-
 } // namespace
 
 bool DialogKey(HWND dlg, HWND ctl, int vk, bool shift)
@@ -187,17 +145,6 @@ bool DialogMnemonic(HWND dlg, HWND ctl, QChar letter, bool alt)
         return true;
     }
     return false;
-}
-
-void WatchControlKeys(HWND dlg, HWND ctl)
-{
-    QWidget* widget = PdWidgetFromHwnd(ctl);
-    if (!widget || PdHwndFromWidget(widget) != ctl)
-        return;
-    auto* watcher = new KeyWatcher(dlg, ctl, widget);
-    widget->installEventFilter(watcher);
-    for (QWidget* inner : widget->findChildren<QWidget*>())
-        inner->installEventFilter(watcher);
 }
 
 } // namespace pd::dlg

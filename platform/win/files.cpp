@@ -4,7 +4,7 @@
 #include "platform/win/files_handles.h"
 
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -76,52 +76,25 @@ HFILE _lcreat(LPCSTR path, int attribute)
 
 UINT _lread(HFILE file, void* buffer, UINT count)
 {
-    if (!pdfiles::isHandle(file) || (!buffer && count))
+    pdfiles::HandleLock handle(file);
+    if (!handle || (!buffer && count) || handle->takeUnreportedFailure())
         return static_cast<UINT>(HFILE_ERROR);
-    auto* out = static_cast<char*>(buffer);
-    UINT total = 0;
-    while (total < count) {
-        const ssize_t n = read(file, out + total, count - total);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return total ? total : static_cast<UINT>(HFILE_ERROR);
-        if (n == 0)
-            break;
-        total += static_cast<UINT>(n);
-    }
-    return total;
+    const long long n = handle->read(buffer, count);
+    return n < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(n);
 }
 
 UINT _lwrite(HFILE file, const void* buffer, UINT count)
 {
-    if (!pdfiles::isHandle(file))
+    pdfiles::HandleLock handle(file);
+    if (!handle || (!buffer && count) || handle->takeUnreportedFailure())
         return static_cast<UINT>(HFILE_ERROR);
-    if (count == 0) {
-        const off_t here = lseek(file, 0, SEEK_CUR);
-        if (here < 0 || ftruncate(file, here) != 0)
-            return static_cast<UINT>(HFILE_ERROR);
-        return 0;
-    }
-    if (!buffer)
-        return static_cast<UINT>(HFILE_ERROR);
-    const auto* in = static_cast<const char*>(buffer);
-    UINT total = 0;
-    while (total < count) {
-        const ssize_t n = write(file, in + total, count - total);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return total ? total : static_cast<UINT>(HFILE_ERROR);
-        total += static_cast<UINT>(n);
-    }
-    return total;
+    if (count == 0)
+        return handle->truncate() ? 0 : static_cast<UINT>(HFILE_ERROR);
+    return handle->write(buffer, count) ? count : static_cast<UINT>(HFILE_ERROR);
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin)
 {
-    if (!pdfiles::isHandle(file))
-        return HFILE_ERROR;
     int whence;
     switch (origin) {
     case FILE_BEGIN:
@@ -136,22 +109,16 @@ LONG _llseek(HFILE file, LONG offset, int origin)
     default:
         return HFILE_ERROR;
     }
-    const off_t before = lseek(file, 0, SEEK_CUR);
-    const off_t pos = lseek(file, offset, whence);
-    if (pos < 0)
+    pdfiles::HandleLock handle(file);
+    if (!handle || handle->takeUnreportedFailure())
         return HFILE_ERROR;
-    if (pos > INT32_MAX) {
-        lseek(file, before, SEEK_SET);
-        return HFILE_ERROR;
-    }
-    return static_cast<LONG>(pos);
+    const off_t pos = handle->seek(offset, whence, INT32_MAX);
+    return pos < 0 ? HFILE_ERROR : static_cast<LONG>(pos);
 }
 
 HFILE _lclose(HFILE file)
 {
-    if (!pdfiles::unregisterHandle(file))
-        return HFILE_ERROR;
-    return close(file) == 0 ? 0 : HFILE_ERROR;
+    return pdfiles::closeHandle(file) ? 0 : HFILE_ERROR;
 }
 
 HFILE OpenFile(LPCSTR path, OFSTRUCT* record, UINT style)

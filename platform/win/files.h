@@ -3,6 +3,15 @@
 // (drive letter, backslashes, no regard to case), mapped to the host through
 // the drive table (platform/win/dosdrives.h). An HFILE is a host file
 // descriptor; only handles opened by these functions are accepted.
+//
+// Each handle buffers its writes and reads ahead (platform/win/files_handles.h),
+// so that many small calls cost few system calls. Its own reads always see
+// its own writes; another handle on the same file sees them once they are
+// written out: by _llseek, _lwrite with a count of 0, _lclose or PdFlushFile
+// (platform/win/filesync.h), or a full buffer; and a handle's read-ahead is
+// not refreshed by another handle's writes until a seek leaves it. A
+// write-out that fails later than its _lwrite is reported by the next call on
+// the handle, and by _lclose and PdFlushFile in any case.
 #pragma once
 
 #include "platform/win/windef.h"
@@ -90,7 +99,8 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count);
 // position or HFILE_ERROR (also for a position before the start).
 LONG _llseek(HFILE file, LONG offset, int origin);
 
-// Closes a handle; 0 or HFILE_ERROR for a handle that is not open.
+// Writes out and closes a handle; 0, or HFILE_ERROR for a handle that is not
+// open or whose data could not all be written (it is closed all the same).
 HFILE _lclose(HFILE file);
 
 // Parses, opens, creates, tests or deletes a file by style. The record gets

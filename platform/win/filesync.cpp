@@ -9,9 +9,8 @@
 
 BOOL PdFlushFile(HFILE file)
 {
-    if (!pdfiles::isHandle(file))
-        return FALSE;
-    return fsync(file) == 0 ? TRUE : FALSE;
+    pdfiles::HandleLock handle(file);
+    return handle && handle->flush() ? TRUE : FALSE;
 }
 
 BOOL PdFlushDirectory(LPCSTR dosDirectory)

@@ -6,7 +6,9 @@
 
 #include "platform/win/windef.h"
 
-// Flushes an open file's data and size to the disk; TRUE on success.
+// Writes out an open file's buffered writes and flushes its data and size to
+// the disk; TRUE on success. FALSE also when any earlier write-out of the
+// handle failed, so that a save over a full disk is never taken as done.
 BOOL PdFlushFile(HFILE file);
 
 // Flushes a directory's entries (names created, renamed or deleted in it)

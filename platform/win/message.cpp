@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <array>
 #include <deque>
@@ -30,15 +31,23 @@ struct Queue {
     bool quitPosted = false;
     int quitCode = 0;
     QEventLoop* waiting = nullptr;
+    // Qt loop levels at which our own loops take Qt's events, innermost last.
+    std::vector<int> ownLevels;
     int sendDepth = 0;
     MSG last{};
     std::array<BYTE, 256> keys{};
-    struct KeyText {
+    // What the Qt event behind a queued key message said: the characters
+    // TranslateMessage makes of a key-down and the modifier keys held.
+    struct KeyNote {
         DWORD time;
+        UINT message;
         WPARAM vk;
         std::string text;
+        Qt::KeyboardModifiers modifiers;
+        bool fetched = false;
+        bool translated = false;
     };
-    std::deque<KeyText> keyTexts;
+    std::deque<KeyNote> keyNotes;
 };
 
 Queue& queue()
@@ -58,6 +67,34 @@ QElapsedTimer& clock()
 }
 
 qint64 now() { return clock().elapsed(); }
+
+int qtLoopLevel() { return QThread::currentThread()->loopLevel(); }
+
+// Marks the Qt loop level at which Qt's events are taken by one of our own
+// loops, for as long as it waits.
+class OwnLoopScope {
+public:
+    explicit OwnLoopScope(int level) { queue().ownLevels.push_back(level); }
+    ~OwnLoopScope() { queue().ownLevels.pop_back(); }
+    OwnLoopScope(const OwnLoopScope&) = delete;
+    OwnLoopScope& operator=(const OwnLoopScope&) = delete;
+};
+
+// The oldest note of a key message fetched (or not yet fetched); keys
+// alike within one millisecond are told apart by their order.
+Queue::KeyNote* keyNote(DWORD time, UINT message, WPARAM vk, bool fetched)
+{
+    for (auto& note : queue().keyNotes)
+        if (note.time == time && note.message == message && note.vk == vk && note.fetched == fetched &&
+            !note.translated)
+            return &note;
+    return nullptr;
+}
+
+bool isKeyMessage(UINT msg)
+{
+    return msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP;
+}
 
 bool inRange(UINT msg, UINT first, UINT last)
 {
@@ -130,7 +167,8 @@ void stamp(MSG& msg)
     msg.pt = POINT{p.x(), p.y()};
 }
 
-bool fetch(MSG& out, HWND filter, UINT first, UINT last, bool remove)
+// `withQuit` FALSE leaves a posted WM_QUIT for the loop it is meant for.
+bool fetch(MSG& out, HWND filter, UINT first, UINT last, bool remove, bool withQuit = true)
 {
     Queue& q = queue();
     if (takeFrom(q.posted, out, filter, first, last, remove))
@@ -140,7 +178,7 @@ bool fetch(MSG& out, HWND filter, UINT first, UINT last, bool remove)
             NoteInputFetched(out);
         return true;
     }
-    if (q.quitPosted && inRange(WM_QUIT, first, last)) {
+    if (withQuit && q.quitPosted && inRange(WM_QUIT, first, last)) {
         out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, static_cast<DWORD>(now()), {}};
         if (remove)
             q.quitPosted = false;
@@ -160,15 +198,14 @@ void waitForEvents()
     QTimer wake;
     wake.setSingleShot(true);
     QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
-    qint64 next = -1;
-    for (const Timer& t : q.timers)
-        if (next < 0 || t.due < next)
-            next = t.due;
-    if (next >= 0)
-        wake.start(static_cast<int>(std::max<qint64>(0, next - now())));
+    if (const qint64 delay = NextTimerDelay(); delay >= 0)
+        wake.start(static_cast<int>(delay));
     QEventLoop* outer = q.waiting;
     q.waiting = &loop;
-    loop.exec();
+    {
+        OwnLoopScope own(qtLoopLevel() + 1);
+        loop.exec();
+    }
     q.waiting = outer;
 }
 
@@ -178,6 +215,76 @@ void WakeLoop()
 {
     if (QEventLoop* l = queue().waiting)
         l->quit();
+    if (ForeignLoopRunning())
+        ScheduleLoopService();
+    else
+        WatchForForeignLoops();
+}
+
+bool ForeignLoopRunning()
+{
+    if (!QCoreApplication::instance())
+        return false;
+    const auto& own = queue().ownLevels;
+    return qtLoopLevel() > (own.empty() ? 0 : own.back());
+}
+
+bool LoopRunning()
+{
+    return !queue().ownLevels.empty() || (QCoreApplication::instance() && qtLoopLevel() > 0);
+}
+
+bool FetchForForeignLoop(MSG& out, bool remove)
+{
+    if (!fetch(out, nullptr, 0, 0, remove, false))
+        return false;
+    if (remove)
+        queue().last = out;
+    return true;
+}
+
+qint64 NextTimerDelay()
+{
+    qint64 next = -1;
+    for (const Timer& t : queue().timers)
+        if (next < 0 || t.due < next)
+            next = t.due;
+    return next < 0 ? -1 : std::max<qint64>(0, next - now());
+}
+
+void TakeInputNow(MSG& msg)
+{
+    stamp(msg);
+    NoteInputFetched(msg);
+    queue().last = msg;
+}
+
+ModifierKeys SaveModifierKeys()
+{
+    const auto& keys = queue().keys;
+    return {keys[VK_SHIFT], keys[VK_CONTROL], keys[VK_MENU]};
+}
+
+void RestoreModifierKeys(const ModifierKeys& saved)
+{
+    auto& keys = queue().keys;
+    keys[VK_SHIFT] = saved[0];
+    keys[VK_CONTROL] = saved[1];
+    keys[VK_MENU] = saved[2];
+}
+
+bool TakeCharacterOf(const MSG& keyDown, MSG& out)
+{
+    auto& posted = queue().posted;
+    for (auto it = posted.begin(); it != posted.end(); ++it)
+        if (it->hwnd == keyDown.hwnd && it->time == keyDown.time &&
+            (it->message == WM_CHAR || it->message == WM_SYSCHAR)) {
+            out = *it;
+            posted.erase(it);
+            queue().last = out;
+            return true;
+        }
+    return false;
 }
 
 void PostInput(const MSG& msg)
@@ -188,12 +295,12 @@ void PostInput(const MSG& msg)
     WakeLoop();
 }
 
-void NoteKeyText(const MSG& keyDown, const std::string& text)
+void NoteKey(const MSG& key, const std::string& text, Qt::KeyboardModifiers modifiers)
 {
-    auto& texts = queue().keyTexts;
-    texts.push_back({keyDown.time, keyDown.wParam, text});
-    while (texts.size() > 64)
-        texts.pop_front();
+    auto& notes = queue().keyNotes;
+    notes.push_back({key.time, key.message, key.wParam, text, modifiers});
+    while (notes.size() > 64)
+        notes.pop_front();
 }
 
 void NoteInputFetched(const MSG& msg)
@@ -205,6 +312,17 @@ void NoteInputFetched(const MSG& msg)
             k ^= 0x01;
         k = static_cast<BYTE>(down ? (k | 0x80) : (k & ~0x80));
     };
+    // A key pressed with Shift, Ctrl or Alt held tells their state too, so
+    // that a modifier let go outside the program is not thought down.
+    if (isKeyMessage(msg.message))
+        if (Queue::KeyNote* note = keyNote(msg.time, msg.message, msg.wParam, false)) {
+            note->fetched = true;
+            if (msg.wParam != VK_SHIFT && msg.wParam != VK_CONTROL && msg.wParam != VK_MENU) {
+                setKey(VK_SHIFT, (note->modifiers & Qt::ShiftModifier) != 0);
+                setKey(VK_CONTROL, (note->modifiers & Qt::ControlModifier) != 0);
+                setKey(VK_MENU, (note->modifiers & Qt::AltModifier) != 0);
+            }
+        }
     switch (msg.message) {
     case WM_KEYDOWN: case WM_SYSKEYDOWN: setKey(static_cast<int>(msg.wParam), true); break;
     case WM_KEYUP: case WM_SYSKEYUP: setKey(static_cast<int>(msg.wParam), false); break;
@@ -288,7 +406,10 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT first, UINT last, UINT remove)
 {
     MSG m;
     if (!fetch(m, hwnd, first, last, (remove & PM_REMOVE) != 0)) {
-        QCoreApplication::processEvents();
+        {
+            OwnLoopScope own(qtLoopLevel());
+            QCoreApplication::processEvents();
+        }
         if (!fetch(m, hwnd, first, last, (remove & PM_REMOVE) != 0))
             return FALSE;
     }
@@ -311,20 +432,17 @@ BOOL TranslateMessage(const MSG* msg)
 {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
         return FALSE;
-    auto& texts = queue().keyTexts;
-    for (auto it = texts.begin(); it != texts.end(); ++it)
-        if (it->time == msg->time && it->vk == msg->wParam) {
-            const std::string text = it->text;
-            texts.erase(it);
-            const UINT charMsg = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-            for (char c : text) {
-                MSG m{msg->hwnd, charMsg, static_cast<WPARAM>(static_cast<unsigned char>(c)), msg->lParam, msg->time,
-                      msg->pt};
-                queue().posted.push_front(m);
-            }
-            return text.empty() ? FALSE : TRUE;
-        }
-    return FALSE;
+    Queue::KeyNote* note = keyNote(msg->time, msg->message, msg->wParam, true);
+    if (!note || note->text.empty())
+        return FALSE;
+    note->translated = true;
+    // The characters go first, in the order typed.
+    const UINT charMsg = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    auto& posted = queue().posted;
+    for (auto c = note->text.rbegin(); c != note->text.rend(); ++c)
+        posted.push_front(MSG{msg->hwnd, charMsg, static_cast<WPARAM>(static_cast<unsigned char>(*c)), msg->lParam,
+                              msg->time, msg->pt});
+    return TRUE;
 }
 
 LRESULT DispatchMessage(const MSG* msg)

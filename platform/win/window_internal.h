@@ -13,7 +13,10 @@
 //     become queued Windows messages.
 //   - a widget window (a class registered with PdRegisterWidgetClass, e.g.
 //     the standard controls) is a Qt widget made by the class's factory.
-//     The widget paints itself and takes its own mouse and key input; the
+//     The widget paints itself and takes its own mouse input. Its keys go
+//     through the queue first: WM_KEYDOWN/WM_KEYUP (and WM_CHAR) reach the
+//     window procedure, and the widget gets the key when DefWindowProc
+//     does (a program's own WM_KEYDOWN/WM_CHAR work the same way). The
 //     platform still does creation, destruction, show/hide, move/size,
 //     enable, focus (WM_SETFOCUS/WM_KILLFOCUS reach the window procedure
 //     when the widget gains or loses the focus), the window text (kept in
@@ -58,6 +61,12 @@ HWND PdHwndFromWidget(const QWidget* widget);
 // control's parent and returns its answer (0 without a parent).
 LRESULT PdNotifyParent(HWND control, WORD code);
 
+// While Qt runs a loop of its own (QDialog::exec, QMenu::exec) from inside
+// a window procedure, the platform keeps dispatching the queue (posted
+// messages, input, WM_PAINT, WM_TIMER) from there, translated but without
+// the program's accelerators or dialog keys; WM_QUIT waits for the
+// program's loop.
+//
 // Runs the message loop (GetMessage, TranslateMessage, DispatchMessage,
 // with `filter` first: a message it answers TRUE for is taken as handled)
 // until `finished` answers TRUE or WM_QUIT arrives (it is then posted

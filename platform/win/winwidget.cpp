@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <cstdlib>
 
+#include "platform/win/gdi_internal.h"
 #include "platform/win/wndrecord.h"
 
 namespace pdwin {
@@ -91,59 +92,61 @@ bool inputAllowed(HWND hwnd)
     return Record(hwnd) != nullptr;
 }
 
+// Qt keys and the virtual keys they are, beyond letters, digits and
+// function keys; the first pair of a virtual key is its Qt key.
+struct KeyPair {
+    int qtKey;
+    int vk;
+};
+constexpr KeyPair kKeyPairs[] = {
+    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB}, {Qt::Key_Backtab, VK_TAB}, {Qt::Key_Clear, VK_CLEAR},
+    {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU}, {Qt::Key_AltGr, VK_MENU}, {Qt::Key_Pause, VK_PAUSE},
+    {Qt::Key_CapsLock, VK_CAPITAL}, {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Space, VK_SPACE},
+    {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_End, VK_END}, {Qt::Key_Home, VK_HOME},
+    {Qt::Key_Left, VK_LEFT}, {Qt::Key_Up, VK_UP}, {Qt::Key_Right, VK_RIGHT}, {Qt::Key_Down, VK_DOWN},
+    {Qt::Key_Print, VK_SNAPSHOT}, {Qt::Key_Insert, VK_INSERT}, {Qt::Key_Delete, VK_DELETE},
+    {Qt::Key_Help, VK_HELP}, {Qt::Key_Plus, 0xBB}, {Qt::Key_Asterisk, 0xBB}, {Qt::Key_Minus, 0xBD},
+    {Qt::Key_Slash, 0xBF}, {Qt::Key_Period, 0xBE}, {Qt::Key_Comma, 0xBC}, {Qt::Key_Semicolon, 0xBA},
+    {Qt::Key_NumLock, VK_NUMLOCK}, {Qt::Key_ScrollLock, VK_SCROLL},
+};
+// The keypad's own virtual keys, for keys that also lie elsewhere.
+constexpr KeyPair kKeypadPairs[] = {
+    {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD},     {Qt::Key_Minus, VK_SUBTRACT},
+    {Qt::Key_Slash, VK_DIVIDE},      {Qt::Key_Period, VK_DECIMAL},
+};
+
 int virtualKey(const QKeyEvent& e)
 {
     const int key = e.key();
+    const bool keypad = (e.modifiers() & Qt::KeypadModifier) != 0;
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return 'A' + (key - Qt::Key_A);
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return (e.modifiers() & Qt::KeypadModifier) ? VK_NUMPAD0 + (key - Qt::Key_0) : '0' + (key - Qt::Key_0);
+        return keypad ? VK_NUMPAD0 + (key - Qt::Key_0) : '0' + (key - Qt::Key_0);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return VK_F1 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Clear: return VK_CLEAR;
-    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: case Qt::Key_AltGr: return VK_MENU;
-    case Qt::Key_Pause: return VK_PAUSE;
-    case Qt::Key_CapsLock: return VK_CAPITAL;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Print: return VK_SNAPSHOT;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Help: return VK_HELP;
-    case Qt::Key_Asterisk: return (e.modifiers() & Qt::KeypadModifier) ? VK_MULTIPLY : 0xBB;
-    case Qt::Key_Plus: return (e.modifiers() & Qt::KeypadModifier) ? VK_ADD : 0xBB;
-    case Qt::Key_Minus: return (e.modifiers() & Qt::KeypadModifier) ? VK_SUBTRACT : 0xBD;
-    case Qt::Key_Slash: return (e.modifiers() & Qt::KeypadModifier) ? VK_DIVIDE : 0xBF;
-    case Qt::Key_Period: return (e.modifiers() & Qt::KeypadModifier) ? VK_DECIMAL : 0xBE;
-    case Qt::Key_Comma: return 0xBC;
-    case Qt::Key_Semicolon: return 0xBA;
-    case Qt::Key_NumLock: return VK_NUMLOCK;
-    case Qt::Key_ScrollLock: return VK_SCROLL;
-    default: return 0;
-    }
+    if (keypad)
+        for (const KeyPair& p : kKeypadPairs)
+            if (p.qtKey == key)
+                return p.vk;
+    for (const KeyPair& p : kKeyPairs)
+        if (p.qtKey == key)
+            return p.vk;
+    return 0;
 }
 
-// The characters a key makes, in the program's 8-bit character set.
-std::string latin1Text(const QString& text)
+// The characters a key makes, in the program's 8-bit character set; those
+// it cannot hold and DEL (Windows makes no character of the Delete key) are
+// left out.
+std::string ansiCharacters(const QString& text)
 {
     std::string out;
-    for (QChar c : text)
-        if (c.unicode() < 256)
-            out.push_back(static_cast<char>(c.unicode()));
+    for (QChar c : text) {
+        const std::string one = PdQStringToAnsi(QString(c));
+        if (one.size() == 1 && one[0] != '\x7F' && (one[0] != '?' || c == QLatin1Char('?')))
+            out += one;
+    }
     return out;
 }
 
@@ -208,20 +211,13 @@ void MouseInput(HWND widgetWindow, MouseAction action, Qt::MouseButton button, Q
     }
 }
 
-void KeyInput(HWND, const QKeyEvent& e, bool down)
+bool MakeKeyMessage(HWND target, const QKeyEvent& e, bool down, bool system, MSG& out, std::string& chars)
 {
     const int vk = virtualKey(e);
-    if (!vk)
-        return;
-    HWND target = GetFocus();
+    if (!vk || !target || !inputAllowed(target))
+        return false;
     const bool alt = (e.modifiers() & Qt::AltModifier) != 0;
-    bool sys = alt || vk == VK_F10 || vk == VK_MENU;
-    if (!target) {
-        target = GetActiveWindow();
-        sys = true;
-    }
-    if (!target || !inputAllowed(target))
-        return;
+    const bool sys = system || alt || vk == VK_F10 || vk == VK_MENU;
     LPARAM lp = 1;
     if (alt)
         lp |= LPARAM(1) << 29;
@@ -231,15 +227,51 @@ void KeyInput(HWND, const QKeyEvent& e, bool down)
         lp |= LPARAM(1) << 30;
     lp = static_cast<LPARAM>(static_cast<LONG>(static_cast<DWORD>(lp)));
     const UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    MSG m{target, msg, static_cast<WPARAM>(vk), lp, GetTickCount(), {}};
-    if (down) {
-        std::string text = latin1Text(e.text());
-        if (vk == VK_RETURN)
-            text.assign(1, '\r');
-        if (!text.empty())
-            NoteKeyText(m, text);
+    out = MSG{target, msg, static_cast<WPARAM>(vk), lp, GetTickCount(), {}};
+    chars.clear();
+    if (down)
+        chars = vk == VK_RETURN ? std::string(1, '\r') : ansiCharacters(e.text());
+    NoteKey(out, chars, e.modifiers());
+    return true;
+}
+
+Qt::Key QtKeyOf(int vk, Qt::KeyboardModifiers& modifiers)
+{
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+        return static_cast<Qt::Key>(vk);  // Qt's codes for them are ASCII too
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) {
+        modifiers |= Qt::KeypadModifier;
+        return static_cast<Qt::Key>(Qt::Key_0 + (vk - VK_NUMPAD0));
     }
-    PostInput(m);
+    if (vk >= VK_F1 && vk < VK_F1 + 24)
+        return static_cast<Qt::Key>(Qt::Key_F1 + (vk - VK_F1));
+    for (const KeyPair& p : kKeypadPairs)
+        if (p.vk == vk) {
+            modifiers |= Qt::KeypadModifier;
+            return static_cast<Qt::Key>(p.qtKey);
+        }
+    for (const KeyPair& p : kKeyPairs)
+        if (p.vk == vk)
+            return static_cast<Qt::Key>(p.qtKey);
+    return Qt::Key_unknown;
+}
+
+void KeyInput(HWND, const QKeyEvent& e, bool down)
+{
+    // A key handed on to a control's widget and left by it comes back up
+    // through the windows around it; it was reported already.
+    if (FeedingKey())
+        return;
+    // Keys go to the focus window; without one, to the active window as
+    // system keys.
+    HWND target = GetFocus();
+    const bool system = !target;
+    if (!target)
+        target = GetActiveWindow();
+    MSG m;
+    std::string chars;
+    if (MakeKeyMessage(target, e, down, system, m, chars))
+        PostInput(m);
 }
 
 void WheelInput(HWND widgetWindow, const QWheelEvent& e)
@@ -401,6 +433,7 @@ private:
 void WatchWidgetWindow(HWND hwnd, QWidget* widget)
 {
     widget->installEventFilter(new WidgetWatcher(hwnd, widget));
+    RouteControlKeys();
 }
 
 } // namespace pdwin

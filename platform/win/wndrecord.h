@@ -3,10 +3,12 @@
 #pragma once
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -157,8 +159,55 @@ namespace pdwin {
 void DropTimersAndMessages(HWND hwnd);
 // Key and button state as of the last input message fetched.
 void NoteInputFetched(const MSG& msg);
-// Remembers the characters a queued key-down makes, for TranslateMessage.
-void NoteKeyText(const MSG& keyDown, const std::string& latin1Text);
+// Remembers, for a queued key message, the characters a key-down makes (for
+// TranslateMessage) and the modifier keys held (for GetKeyState).
+void NoteKey(const MSG& key, const std::string& text, Qt::KeyboardModifiers modifiers);
+
+// ---- loops ----
+// TRUE while Qt runs an event loop that is not one of ours inside the
+// innermost of ours (or with none of ours): a QDialog::exec, QMenu::exec or
+// the like, started from a window procedure. The queue is then served by
+// the loop service, as Windows serves every window of the thread inside a
+// modal loop that is not the program's.
+bool ForeignLoopRunning();
+// TRUE while any loop runs that will fetch queued messages: one of ours or
+// one of Qt's.
+bool LoopRunning();
+// Fetches (or, without `remove`, looks at) the next message for a foreign
+// loop, in Windows order; a posted WM_QUIT stays for the program's loop.
+bool FetchForForeignLoop(MSG& out, bool remove);
+// Milliseconds until the next timer is due (0: due now), -1 without timers.
+qint64 NextTimerDelay();
+// Makes the loop service, which from then on notices foreign loops going
+// idle with messages waiting (loopservice.cpp).
+void WatchForForeignLoops();
+// Asks the loop service to serve the queue soon.
+void ScheduleLoopService();
+// Takes input that no loop will fetch as if it had been fetched now.
+void TakeInputNow(MSG& msg);
+// The key state of Shift, Ctrl and Alt, to put back after such input.
+using ModifierKeys = std::array<BYTE, 3>;
+ModifierKeys SaveModifierKeys();
+void RestoreModifierKeys(const ModifierKeys& saved);
+// Takes the character message TranslateMessage made of `keyDown`.
+bool TakeCharacterOf(const MSG& keyDown, MSG& out);
+
+// ---- keys of widget windows (controlkeys.cpp) ----
+// Watches Qt key events of every widget window, from the first one made.
+void RouteControlKeys();
+// TRUE while a key message is being handed to a widget window's widget.
+bool FeedingKey();
+// DefWindowProc's part for WM_KEYDOWN, WM_KEYUP and WM_CHAR of a widget
+// window: gives the key to its widget.
+void FeedKeyToWidget(HWND hwnd, UINT msg, WPARAM wParam);
+// The key message a Qt key event makes for `target` (a WM_SYSKEY... one
+// with `system`, Alt or F10), noted for TranslateMessage; FALSE for a key
+// without a Windows code or a target that takes no input. `chars` gets the
+// characters it makes.
+bool MakeKeyMessage(HWND target, const QKeyEvent& event, bool down, bool system, MSG& out, std::string& chars);
+// The Qt key of a virtual key (Qt::Key_unknown if none); a keypad key adds
+// Qt::KeypadModifier to `modifiers`.
+Qt::Key QtKeyOf(int vk, Qt::KeyboardModifiers& modifiers);
 } // namespace pdwin
 
 // Forwarding to windows of other programs (proxy handles of FindWindow).

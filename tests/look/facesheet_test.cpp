@@ -112,6 +112,7 @@ TEST(FaceSheet, EveryPositionOrientationAndStyle)
     cvBitmap::StBitmapInstance(nullptr);
     const QImage* image = PdBitmapImage(sheet.bitmap());
     ASSERT_TRUE(image);
-    if (const char* keep = std::getenv("PD_FACE_SHEET"))
+    if (const char* keep = std::getenv("PD_FACE_SHEET")) {
         EXPECT_TRUE(image->save(QString::fromLocal8Bit(keep)));
+    }
 }

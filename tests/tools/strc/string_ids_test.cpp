@@ -3,7 +3,8 @@
 // program's against initdesk.ctx.
 //
 // Convention for code that fetches texts (so that this check sees the ids):
-//   1. literal ids in the calls:  cvGetString(1500), cvShowMessage(1510, 1511, ...)
+//   1. literal ids in the calls:  cvGetString(1500), cvGetStringCopy(1500),
+//      cvShowMessage(1510, 1511, ...)
 //   2. or a named constant of the same file in those calls:
 //        constexpr int confirmCaption = 1510;  ...  cvGetString(confirmCaption)
 //   3. any constant whose name ends in Caption, Text, Label, Title or
@@ -58,7 +59,7 @@ std::set<int> IdsInSource(const std::string& code)
         auto c = constants.find(arg);
         return c != constants.end() ? std::optional<int>(c->second) : std::nullopt;
     };
-    static const std::regex get(R"(cvGetString\s*\(\s*(\w+)\s*\))");
+    static const std::regex get(R"(cvGetString(?:Copy)?\s*\(\s*(\w+)\s*\))");
     for (std::sregex_iterator m(code.begin(), code.end(), get), end; m != end; ++m)
         if (auto id = resolve((*m)[1]))
             ids.insert(*id);

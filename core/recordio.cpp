@@ -1,4 +1,4 @@
-#include "objects/recordio.h"
+#include "core/recordio.h"
 
 #include "platform/win/files.h"
 #include "platform/win/le_bytes.h"
