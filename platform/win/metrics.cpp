@@ -69,6 +69,8 @@ int GetSystemMetrics(int index)
     case SM_CXFRAME: case SM_CYFRAME: return 4;
     case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
     case SM_CXICONSPACING: case SM_CYICONSPACING: return 75;
+    case SM_CXMAXTRACK: return screen.width() + 2 * GetSystemMetrics(SM_CXFRAME);
+    case SM_CYMAXTRACK: return screen.height() + 2 * GetSystemMetrics(SM_CYFRAME);
     default: return 0;
     }
 }

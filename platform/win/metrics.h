@@ -44,6 +44,10 @@ constexpr int SM_MENUDROPALIGNMENT = 40;
 constexpr int SM_PENWINDOWS = 41;
 constexpr int SM_DBCSENABLED = 42;
 constexpr int SM_CMETRICS = 43;
+// The largest size a top-level window may be made or sized to: the screen
+// and a frame on each side.
+constexpr int SM_CXMAXTRACK = 59;
+constexpr int SM_CYMAXTRACK = 60;
 
 // 0 for an unknown index.
 int GetSystemMetrics(int index);

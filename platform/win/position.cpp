@@ -9,7 +9,47 @@
 namespace pdwin {
 namespace {
 
+// The backing image is bounded as GDI bounds bitmaps; a larger window shows
+// only what fits and paints beyond it are clipped.
+constexpr int kMaxImageSide = 16384;
+constexpr long long kMaxImagePixels = 64LL * 1024 * 1024;
+// Keeps x + width and y + height within an int however a program asks.
+constexpr int kMaxCoordinate = 1 << 29;
+
+QSize boundedImageSize(QSize window)
+{
+    int w = std::clamp(window.width(), 1, kMaxImageSide);
+    int h = std::clamp(window.height(), 1, kMaxImageSide);
+    if (static_cast<long long>(w) * h > kMaxImagePixels)
+        h = static_cast<int>(kMaxImagePixels / w);
+    return {w, h};
+}
+
 } // namespace
+
+QRect BoundedWindowRect(int x, int y, int width, int height)
+{
+    return QRect(std::clamp(x, -kMaxCoordinate, kMaxCoordinate), std::clamp(y, -kMaxCoordinate, kMaxCoordinate),
+                 std::clamp(width, 0, kMaxCoordinate), std::clamp(height, 0, kMaxCoordinate));
+}
+
+MINMAXINFO QueryMinMaxInfo(WindowRecord& r)
+{
+    const int fx = FrameThickness(r);
+    MINMAXINFO mmi{};
+    mmi.ptMaxSize = {GetSystemMetrics(SM_CXSCREEN) + 2 * fx, GetSystemMetrics(SM_CYSCREEN) + 2 * fx};
+    mmi.ptMaxPosition = {-fx, -fx};
+    mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    mmi.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    SendMessage(r.hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    return mmi;
+}
+
+QSize WithinMaxTrack(const MINMAXINFO& limits, QSize size)
+{
+    return QSize(std::min<int>(size.width(), std::max<int>(0, limits.ptMaxTrackSize.x)),
+                 std::min<int>(size.height(), std::max<int>(0, limits.ptMaxTrackSize.y)));
+}
 
 int FrameThickness(const WindowRecord& r)
 {
@@ -229,8 +269,8 @@ void RecalcFrame(WindowRecord& r)
     const RECT c = p.rgrc[0];
     r.client = QRect(c.left - r.rect.left(), c.top - r.rect.top(), std::max(0, c.right - c.left),
                      std::max(0, c.bottom - c.top));
-    if (r.frame && r.image.size() != r.rect.size()) {
-        QImage image(r.rect.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    if (const QSize size = boundedImageSize(r.rect.size()); r.frame && r.image.size() != size) {
+        QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);
         if (!r.image.isNull()) {
             QPainter p2(&image);
@@ -371,7 +411,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (!(r = Record(hwnd)))
         return FALSE;
     const QRect old = r->rect;
-    const QRect wanted(wp.x, wp.y, std::max(0, wp.cx), std::max(0, wp.cy));
+    QRect wanted = BoundedWindowRect(wp.x, wp.y, wp.cx, wp.cy);
+    if (!r->isChild() && !(wp.flags & SWP_NOSIZE) && wanted.size() != old.size()) {
+        const MINMAXINFO limits = QueryMinMaxInfo(*r);
+        if (!(r = Record(hwnd)))
+            return FALSE;
+        wanted.setSize(WithinMaxTrack(limits, wanted.size()));
+    }
     const bool sized = wanted.size() != old.size();
     const bool moved = wanted.topLeft() != old.topLeft();
     if (sized || moved || (wp.flags & SWP_FRAMECHANGED)) {

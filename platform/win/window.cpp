@@ -237,7 +237,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         x = y = 0;
     if (width == CW_USEDEFAULT)
         width = height = 0;
-    rec->rect = QRect(x, y, std::max(0, width), std::max(0, height));
+    rec->rect = BoundedWindowRect(x, y, width, height);
     rec->normalRect = rec->rect;
 
     WindowRecord& r = *rec;
@@ -284,11 +284,13 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         r.clientArea = new ClientWidget(hwnd, r.frame);
     }
     if (!child) {
-        MINMAXINFO mmi{};
-        mmi.ptMaxSize = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        mmi.ptMaxTrackSize = mmi.ptMaxSize;
-        mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-        SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        const MINMAXINFO limits = QueryMinMaxInfo(r);
+        if (!Record(hwnd))
+            return nullptr;
+        r.rect.setSize(WithinMaxTrack(limits, r.rect.size()));
+        r.normalRect = r.rect;
+        cs.cx = r.rect.width();
+        cs.cy = r.rect.height();
         StartWindowService();
     }
     if (!Record(hwnd))

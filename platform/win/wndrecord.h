@@ -109,8 +109,16 @@ int FrameThickness(const WindowRecord& r);
 // Frame geometry of a window style: the client rectangle for a window
 // rectangle of the given size (relative to the window's corner).
 QRect DefaultClientRect(const WindowRecord& r, QSize windowSize);
-// Recomputes the client rectangle with WM_NCCALCSIZE and places widgets.
+// Recomputes the client rectangle with WM_NCCALCSIZE, sizes the backing
+// image (bounded: painting beyond it is clipped) and places widgets.
 void RecalcFrame(WindowRecord& r);
+// The window's sizing limits as its WM_GETMINMAXINFO answers them; the
+// record may be gone afterwards.
+MINMAXINFO QueryMinMaxInfo(WindowRecord& r);
+// A size no larger than the limits' maximum tracking size.
+QSize WithinMaxTrack(const MINMAXINFO& limits, QSize size);
+// A window rectangle whose coordinates cannot overflow.
+QRect BoundedWindowRect(int x, int y, int width, int height);
 // Moves/sizes the Qt widgets to the record's rectangles.
 void PlaceWidgets(WindowRecord& r);
 // Sends WM_MOVE and WM_SIZE with the given size type.

@@ -1,13 +1,19 @@
 // One QApplication for the whole test program: window and painting tests need
 // it, and logic tests do not mind it. The offscreen platform keeps tests off
-// any display.
+// any display, and a home of their own keeps what they do by default (drive
+// C: lives under the user's data directory) away from the real one; programs
+// the tests start inherit both.
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <filesystem>
 
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    std::filesystem::create_directories(PD_TEST_HOME);
+    setenv("HOME", PD_TEST_HOME, 1);
+    setenv("XDG_DATA_HOME", PD_TEST_HOME "/.local/share", 1);
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
