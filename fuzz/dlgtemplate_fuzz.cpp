@@ -1,7 +1,6 @@
 // Dialog templates come from resource sets, which may be damaged: parsing
 // must stay in bounds, and a dialog made from any template that parses must
 // be created and destroyed cleanly.
-#include "dialog_bounds.h"
 #include "offscreen_app.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/dlgtemplate.h"
@@ -32,8 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     for (const auto& item : parsed->items)
         if (item.className.empty())
             std::abort();
-    if (!FitsOnAScreen(*parsed))
-        return 0;
     if (HWND dlg = CreateDialogIndirectParam(nullptr, data, size, nullptr, QuietProc, 0)) {
         for (const auto& item : parsed->items)
             if (HWND ctl = GetDlgItem(dlg, item.id)) {

@@ -1,9 +1,7 @@
 // A resource set is the program's compiled resources; a damaged or foreign
 // one must be refused whole, and every resource of one that is accepted must
 // load (or be refused) the way the program loads it.
-#include "dialog_bounds.h"
 #include "offscreen_app.h"
-#include "platform/win/dlgtemplate.h"
 #include "platform/win/resource_registry.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/gdi.h"
@@ -40,13 +38,10 @@ void LoadEvery(LPCSTR name)
         DestroyAcceleratorTable(accel);
     if (HBITMAP bitmap = LoadBitmap(nullptr, name))
         DeleteObject(bitmap);
-    const auto dialog = pd::FindResourceData(name, RT_DIALOG);
-    const auto parsed = pd::ParseDialogTemplate(dialog.data(), dialog.size());
-    if (parsed && FitsOnAScreen(*parsed))
-        if (HWND dlg = CreateDialogParam(nullptr, name, nullptr, QuietProc, 0)) {
-            DestroyWindow(dlg);
-            RunDeferredDeletes();
-        }
+    if (HWND dlg = CreateDialogParam(nullptr, name, nullptr, QuietProc, 0)) {
+        DestroyWindow(dlg);
+        RunDeferredDeletes();
+    }
 }
 
 }  // namespace

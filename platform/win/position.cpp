@@ -9,10 +9,10 @@
 namespace pdwin {
 namespace {
 
-// The backing image is bounded as GDI bounds bitmaps; a larger window shows
-// only what fits and paints beyond it are clipped.
+// The backing image is bounded (64 MB, more than any screen shows); a larger
+// window keeps its size, but paints beyond its image are clipped.
 constexpr int kMaxImageSide = 16384;
-constexpr long long kMaxImagePixels = 64LL * 1024 * 1024;
+constexpr long long kMaxImagePixels = 16LL * 1024 * 1024;
 // Keeps x + width and y + height within an int however a program asks.
 constexpr int kMaxCoordinate = 1 << 29;
 

@@ -18,6 +18,18 @@ bool TrackingMouse(HWND hwnd, QPoint screenPos, bool released);
 
 namespace {
 
+// Shows `area` (widget coordinates) of a backing image whose pixel `offset`
+// lies at the widget's origin; what lies beyond a bounded image is blank.
+void drawBackingImage(QPainter& p, const QRect& area, const QImage& image, QPoint offset)
+{
+    const QRect shown = image.rect().translated(-offset);
+    for (const QRect& beyond : QRegion(area) - QRegion(shown))
+        p.fillRect(beyond, Qt::white);
+    const QRect part = area & shown;
+    if (!part.isEmpty())
+        p.drawImage(part.topLeft(), image, part.translated(offset));
+}
+
 WPARAM keyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
 {
     WPARAM mk = 0;
@@ -308,7 +320,7 @@ void FrameWidget::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
     if (WindowRecord* r = Record(hwnd_); r && !r->image.isNull()) {
-        p.drawImage(e->rect().topLeft(), r->image, e->rect());
+        drawBackingImage(p, e->rect(), r->image, QPoint(0, 0));
         return;
     }
     p.fillRect(e->rect(), Qt::lightGray);
@@ -388,7 +400,7 @@ void ClientWidget::paintEvent(QPaintEvent* e)
         p.fillRect(e->rect(), Qt::white);
         return;
     }
-    p.drawImage(e->rect().topLeft(), r->image, e->rect().translated(r->client.topLeft()));
+    drawBackingImage(p, e->rect(), r->image, r->client.topLeft());
 }
 
 void ClientWidget::mousePressEvent(QMouseEvent* e)
