@@ -38,14 +38,10 @@ void WriteDdbRows(const BitmapData& b, BYTE* bits, std::size_t size)
                     row[x >> 3] |= static_cast<BYTE>(0x80 >> (x & 7));
                 break;
             case 24:
-                row[x * 3] = static_cast<BYTE>(qBlue(p));
-                row[x * 3 + 1] = static_cast<BYTE>(qGreen(p));
-                row[x * 3 + 2] = static_cast<BYTE>(qRed(p));
+                StoreTrueColour(row, x, 3, p);
                 break;
             default:
-                row[x * 4] = static_cast<BYTE>(qBlue(p));
-                row[x * 4 + 1] = static_cast<BYTE>(qGreen(p));
-                row[x * 4 + 2] = static_cast<BYTE>(qRed(p));
+                StoreTrueColour(row, x, 4, p);
                 break;
             }
         }

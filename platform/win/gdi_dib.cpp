@@ -370,14 +370,10 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMA
                 row[x] = static_cast<BYTE>(Nearest(p, 256));
                 break;
             case 24:
-                row[x * 3] = static_cast<BYTE>(qBlue(p));
-                row[x * 3 + 1] = static_cast<BYTE>(qGreen(p));
-                row[x * 3 + 2] = static_cast<BYTE>(qRed(p));
+                StoreTrueColour(row, x, 3, p);
                 break;
             default:
-                row[x * 4] = static_cast<BYTE>(qBlue(p));
-                row[x * 4 + 1] = static_cast<BYTE>(qGreen(p));
-                row[x * 4 + 2] = static_cast<BYTE>(qRed(p));
+                StoreTrueColour(row, x, 4, p);
                 break;
             }
         }

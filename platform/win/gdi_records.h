@@ -255,4 +255,14 @@ void FillSpansColor(const Target& t, const Spans& spans, QRgb color, int rop2);
 // The spans of a rectangle, limited to `limit`.
 Spans RectSpans(const QRect& r, const QRect& limit);
 
+// Stores a pixel as blue, green, red at column x of a 24- or 32-bit row
+// (the fourth byte of a 32-bit pixel is left as it is).
+inline void StoreTrueColour(BYTE* row, int x, int bytesPerPixel, QRgb p)
+{
+    BYTE* at = row + static_cast<std::size_t>(x) * static_cast<std::size_t>(bytesPerPixel);
+    at[0] = static_cast<BYTE>(qBlue(p));
+    at[1] = static_cast<BYTE>(qGreen(p));
+    at[2] = static_cast<BYTE>(qRed(p));
+}
+
 } // namespace pd::gdi

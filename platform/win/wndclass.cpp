@@ -227,109 +227,54 @@ LONG_PTR setWindowField(WindowRecord& r, int offset, LONG_PTR v)
     return old;
 }
 
+// Where a window's or its class's value lives: the extra bytes for an offset
+// of 0 or more, a named field for a negative one. One reader and one writer
+// serve every width.
+enum class Owner { Window, Class };
+
+template <class T, Owner owner>
+LONG_PTR GetValue(HWND hwnd, int offset)
+{
+    WindowRecord* r = Record(hwnd);
+    if (!r)
+        return 0;
+    if (offset >= 0) {
+        T v = 0;
+        return readExtra(owner == Owner::Class ? r->cls->classExtra : r->extra, offset, v) ? v : 0;
+    }
+    return owner == Owner::Class ? classField(*r->cls, offset) : windowField(*r, offset);
+}
+
+template <class T, Owner owner>
+LONG_PTR SetValue(HWND hwnd, int offset, LONG_PTR value)
+{
+    WindowRecord* r = Record(hwnd);
+    if (!r)
+        return 0;
+    if (offset >= 0)
+        return writeExtra(owner == Owner::Class ? r->cls->classExtra : r->extra, offset, static_cast<T>(value));
+    return owner == Owner::Class ? setClassField(*r->cls, offset, value) : setWindowField(*r, offset, value);
+}
+
 } // namespace
 
-WORD GetClassWord(HWND hwnd, int offset)
-{
-    WindowRecord* r = Record(hwnd);
-    if (!r)
-        return 0;
-    WORD v = 0;
-    if (offset >= 0)
-        return readExtra(r->cls->classExtra, offset, v) ? v : 0;
-    return static_cast<WORD>(classField(*r->cls, offset));
-}
-
+WORD GetClassWord(HWND hwnd, int offset) { return static_cast<WORD>(GetValue<WORD, Owner::Class>(hwnd, offset)); }
 WORD SetClassWord(HWND hwnd, int offset, WORD value)
 {
-    WindowRecord* r = Record(hwnd);
-    if (!r)
-        return 0;
-    if (offset >= 0)
-        return writeExtra(r->cls->classExtra, offset, value);
-    return static_cast<WORD>(setClassField(*r->cls, offset, value));
+    return static_cast<WORD>(SetValue<WORD, Owner::Class>(hwnd, offset, value));
 }
+LONG_PTR GetClassLong(HWND hwnd, int offset) { return GetValue<LONG, Owner::Class>(hwnd, offset); }
+LONG_PTR SetClassLong(HWND hwnd, int offset, LONG_PTR value) { return SetValue<LONG, Owner::Class>(hwnd, offset, value); }
 
-LONG_PTR GetClassLong(HWND hwnd, int offset)
-{
-    WindowRecord* r = Record(hwnd);
-    if (!r)
-        return 0;
-    LONG v = 0;
-    if (offset >= 0)
-        return readExtra(r->cls->classExtra, offset, v) ? v : 0;
-    return classField(*r->cls, offset);
-}
-
-LONG_PTR SetClassLong(HWND hwnd, int offset, LONG_PTR value)
-{
-    WindowRecord* r = Record(hwnd);
-    if (!r)
-        return 0;
-    if (offset >= 0)
-        return writeExtra(r->cls->classExtra, offset, static_cast<LONG>(value));
-    return setClassField(*r->cls, offset, value);
-}
-
-WORD GetWindowWord(HWND hwnd, int offset)
-{
-    WindowRecord* r = Record(hwnd);
-    if (!r)
-        return 0;
-    WORD v = 0;
-    if (offset >= 0)
-        return readExtra(r->extra, offset, v) ? v : 0;
-    return static_cast<WORD>(windowField(*r, offset));
-}
-
+WORD GetWindowWord(HWND hwnd, int offset) { return static_cast<WORD>(GetValue<WORD, Owner::Window>(hwnd, offset)); }
 WORD SetWindowWord(HWND hwnd, int offset, WORD value)
 {
-    WindowRecord* r = Record(hwnd);
-    if (!r)
-        return 0;
-    if (offset >= 0)
-        return writeExtra(r->extra, offset, value);
-    return static_cast<WORD>(setWindowField(*r, offset, value));
+    return static_cast<WORD>(SetValue<WORD, Owner::Window>(hwnd, offset, value));
 }
-
-LONG_PTR GetWindowLong(HWND hwnd, int offset)
-{
-    WindowRecord* r = Record(hwnd);
-    if (!r)
-        return 0;
-    LONG v = 0;
-    if (offset >= 0)
-        return readExtra(r->extra, offset, v) ? v : 0;
-    return windowField(*r, offset);
-}
-
-LONG_PTR SetWindowLong(HWND hwnd, int offset, LONG_PTR value)
-{
-    WindowRecord* r = Record(hwnd);
-    if (!r)
-        return 0;
-    if (offset >= 0)
-        return writeExtra(r->extra, offset, static_cast<LONG>(value));
-    return setWindowField(*r, offset, value);
-}
-
-LONG_PTR GetWindowLongPtr(HWND hwnd, int offset)
-{
-    WindowRecord* r = Record(hwnd);
-    if (!r)
-        return 0;
-    LONG_PTR v = 0;
-    if (offset >= 0)
-        return readExtra(r->extra, offset, v) ? v : 0;
-    return windowField(*r, offset);
-}
-
+LONG_PTR GetWindowLong(HWND hwnd, int offset) { return GetValue<LONG, Owner::Window>(hwnd, offset); }
+LONG_PTR SetWindowLong(HWND hwnd, int offset, LONG_PTR value) { return SetValue<LONG, Owner::Window>(hwnd, offset, value); }
+LONG_PTR GetWindowLongPtr(HWND hwnd, int offset) { return GetValue<LONG_PTR, Owner::Window>(hwnd, offset); }
 LONG_PTR SetWindowLongPtr(HWND hwnd, int offset, LONG_PTR value)
 {
-    WindowRecord* r = Record(hwnd);
-    if (!r)
-        return 0;
-    if (offset >= 0)
-        return writeExtra(r->extra, offset, value);
-    return setWindowField(*r, offset, value);
+    return SetValue<LONG_PTR, Owner::Window>(hwnd, offset, value);
 }
