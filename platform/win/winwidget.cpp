@@ -308,58 +308,64 @@ void WheelInput(HWND widgetWindow, const QWheelEvent& e)
     PostMessage(h, msg, MAKELONG(SB_ENDSCROLL, 0), 0);
 }
 
-FrameWidget::FrameWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), hwnd_(hwnd)
+WindowPartWidget::WindowPartWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), hwnd_(hwnd)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+}
+
+void WindowPartWidget::mousePressEvent(QMouseEvent* e)
+{
+    MouseInput(hwnd_, MouseAction::Press, e->button(), e->globalPosition().toPoint(), e->buttons(), e->modifiers());
+}
+void WindowPartWidget::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+void WindowPartWidget::mouseReleaseEvent(QMouseEvent* e)
+{
+    MouseInput(hwnd_, MouseAction::Release, e->button(), e->globalPosition().toPoint(), e->buttons(), e->modifiers());
+}
+void WindowPartWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    MouseInput(hwnd_, MouseAction::Move, Qt::NoButton, e->globalPosition().toPoint(), e->buttons(), e->modifiers());
+}
+void WindowPartWidget::keyPressEvent(QKeyEvent* e) { KeyInput(hwnd_, *e, true); }
+void WindowPartWidget::keyReleaseEvent(QKeyEvent* e) { KeyInput(hwnd_, *e, false); }
+void WindowPartWidget::wheelEvent(QWheelEvent* e) { WheelInput(hwnd_, *e); }
+
+FrameWidget::FrameWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : WindowPartWidget(hwnd, parent, flags)
+{
     hide();
 }
 
 void FrameWidget::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
-    if (WindowRecord* r = Record(hwnd_); r && !r->image.isNull()) {
+    if (WindowRecord* r = Record(hwnd()); r && !r->image.isNull()) {
         drawBackingImage(p, e->rect(), r->image, QPoint(0, 0));
         return;
     }
     p.fillRect(e->rect(), Qt::lightGray);
 }
 
-void FrameWidget::mousePressEvent(QMouseEvent* e)
-{
-    MouseInput(hwnd_, MouseAction::Press, e->button(), e->globalPosition().toPoint(), e->buttons(), e->modifiers());
-}
-void FrameWidget::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
-void FrameWidget::mouseReleaseEvent(QMouseEvent* e)
-{
-    MouseInput(hwnd_, MouseAction::Release, e->button(), e->globalPosition().toPoint(), e->buttons(), e->modifiers());
-}
-void FrameWidget::mouseMoveEvent(QMouseEvent* e)
-{
-    MouseInput(hwnd_, MouseAction::Move, Qt::NoButton, e->globalPosition().toPoint(), e->buttons(), e->modifiers());
-}
-void FrameWidget::keyPressEvent(QKeyEvent* e) { KeyInput(hwnd_, *e, true); }
-void FrameWidget::keyReleaseEvent(QKeyEvent* e) { KeyInput(hwnd_, *e, false); }
-void FrameWidget::wheelEvent(QWheelEvent* e) { WheelInput(hwnd_, *e); }
 
 // Moves and sizes made by the window manager reach the program as on
 // Windows; the platform's own are reported where it makes them.
 void FrameWidget::moveEvent(QMoveEvent*)
 {
-    WindowRecord* r = Record(hwnd_);
+    WindowRecord* r = Record(hwnd());
     if (placing || !r || !isWindow() || r->rect.topLeft() == pos())
         return;
     r->rect.moveTopLeft(pos());
     if (!(r->style & (WS_MINIMIZE | WS_MAXIMIZE)))
         r->normalRect = r->rect;
     const QPoint c = r->rect.topLeft() + r->client.topLeft();
-    SendMessage(hwnd_, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(c.x()), static_cast<WORD>(c.y())));
+    SendMessage(hwnd(), WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(c.x()), static_cast<WORD>(c.y())));
 }
 
 void FrameWidget::resizeEvent(QResizeEvent*)
 {
-    WindowRecord* r = Record(hwnd_);
+    WindowRecord* r = Record(hwnd());
     if (placing || !r || !isWindow() || r->rect.size() == size())
         return;
     r->rect.setSize(size());
@@ -367,35 +373,30 @@ void FrameWidget::resizeEvent(QResizeEvent*)
         r->normalRect = r->rect;
     RecalcFrame(*r);
     InvalidateAll(*r, true);
-    SendMoveSize(hwnd_, (r->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED);
+    SendMoveSize(hwnd(), (r->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED);
 }
 
 void FrameWidget::closeEvent(QCloseEvent* e)
 {
     e->ignore();
-    if (Record(hwnd_))
-        PostMessage(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (Record(hwnd()))
+        PostMessage(hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void FrameWidget::changeEvent(QEvent* e)
 {
-    if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() && Record(hwnd_) &&
-        GetActiveWindow() != hwnd_ && IsWindowEnabled(hwnd_))
-        ActivateWindow(hwnd_, WA_CLICKACTIVE);
+    if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() && Record(hwnd()) &&
+        GetActiveWindow() != hwnd() && IsWindowEnabled(hwnd()))
+        ActivateWindow(hwnd(), WA_CLICKACTIVE);
     QWidget::changeEvent(e);
 }
 
-ClientWidget::ClientWidget(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
-}
+ClientWidget::ClientWidget(HWND hwnd, QWidget* parent) : WindowPartWidget(hwnd, parent) {}
 
 void ClientWidget::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
-    WindowRecord* r = Record(hwnd_);
+    WindowRecord* r = Record(hwnd());
     if (!r || r->image.isNull()) {
         p.fillRect(e->rect(), Qt::white);
         return;
@@ -403,22 +404,6 @@ void ClientWidget::paintEvent(QPaintEvent* e)
     drawBackingImage(p, e->rect(), r->image, r->client.topLeft());
 }
 
-void ClientWidget::mousePressEvent(QMouseEvent* e)
-{
-    MouseInput(hwnd_, MouseAction::Press, e->button(), e->globalPosition().toPoint(), e->buttons(), e->modifiers());
-}
-void ClientWidget::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
-void ClientWidget::mouseReleaseEvent(QMouseEvent* e)
-{
-    MouseInput(hwnd_, MouseAction::Release, e->button(), e->globalPosition().toPoint(), e->buttons(), e->modifiers());
-}
-void ClientWidget::mouseMoveEvent(QMouseEvent* e)
-{
-    MouseInput(hwnd_, MouseAction::Move, Qt::NoButton, e->globalPosition().toPoint(), e->buttons(), e->modifiers());
-}
-void ClientWidget::keyPressEvent(QKeyEvent* e) { KeyInput(hwnd_, *e, true); }
-void ClientWidget::keyReleaseEvent(QKeyEvent* e) { KeyInput(hwnd_, *e, false); }
-void ClientWidget::wheelEvent(QWheelEvent* e) { WheelInput(hwnd_, *e); }
 
 namespace {
 

@@ -10,27 +10,20 @@
 
 namespace pdwin {
 
-class FrameWidget : public QWidget {
-    Q_OBJECT
+// A widget that shows part of a window (its frame, or its client area): it
+// turns Qt input over it into queued Windows messages for the window.
+class WindowPartWidget : public QWidget {
 public:
-    FrameWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);
     HWND hwnd() const { return hwnd_; }
-    // Set while the platform itself moves the widget, so that the move is
-    // not reported back as one made by the window manager.
-    bool placing = false;
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    WindowPartWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags = {});
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     void keyReleaseEvent(QKeyEvent*) override;
-    void moveEvent(QMoveEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
-    void closeEvent(QCloseEvent*) override;
-    void changeEvent(QEvent*) override;
     void wheelEvent(QWheelEvent*) override;
     bool focusNextPrevChild(bool) override { return false; }
 
@@ -38,25 +31,29 @@ private:
     HWND hwnd_;
 };
 
-class ClientWidget : public QWidget {
+class FrameWidget : public WindowPartWidget {
     Q_OBJECT
 public:
-    ClientWidget(HWND hwnd, QWidget* parent);
-    HWND hwnd() const { return hwnd_; }
+    FrameWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);
+    // Set while the platform itself moves the widget, so that the move is
+    // not reported back as one made by the window manager.
+    bool placing = false;
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
-    void mouseDoubleClickEvent(QMouseEvent*) override;
-    void mouseMoveEvent(QMouseEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
-    void keyReleaseEvent(QKeyEvent*) override;
-    void wheelEvent(QWheelEvent*) override;
-    bool focusNextPrevChild(bool) override { return false; }
+    void moveEvent(QMoveEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void closeEvent(QCloseEvent*) override;
+    void changeEvent(QEvent*) override;
+};
 
-private:
-    HWND hwnd_;
+class ClientWidget : public WindowPartWidget {
+    Q_OBJECT
+public:
+    ClientWidget(HWND hwnd, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
 };
 
 // Input from Qt, turned into Windows messages for the right window.
