@@ -4,6 +4,7 @@
 #include "alias/aliaslst.h"
 #include "alias/aliasobj.h"
 #include "alias/aliastmp.h"
+#include "core/dtmsgs.h"
 #include "core/cvdiskio.h"
 #include "objects/cvfolder.h"
 #include "platform/win/files.h"
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace {
-
-// Adds an object to the window showing a folder and shows it there.
-constexpr UINT kAddWindowDetail = 1344;
 
 bool SameNameIgnoringCase(const char* a, const char* b)
 {
@@ -78,7 +76,7 @@ void cvFolderIcon::cvAddAliasIcons(const char* listName, HWND window, int flag)
         object->StAliasId(-entryId);
         object->StIconDisplayMode(cvModeNormal);
         if (window != nullptr)
-            SendMessage(window, kAddWindowDetail, static_cast<WPARAM>(flag), reinterpret_cast<LPARAM>(object));
+            SendMessage(window, DM_ADDWINDOWDTL, static_cast<WPARAM>(flag), reinterpret_cast<LPARAM>(object));
         else
             AddFolderDetail(object);
     }

@@ -92,7 +92,7 @@ int cvReadAliasManagers(HFILE file, cvText* owner, cvManagerDetailArray* manager
         managers->flush(TShouldDelete::Delete);
     std::int16_t version = 0;
     std::int32_t stamp = 0;
-    if (!cvReadInt16(file, version) || !cvReadInt32(file, stamp) || version < 0 || version > cvAliasListVersion)
+    if (!cvReadInt16(file, version) || !cvReadInt32(file, stamp) || version < 0 || version > CV_FILEVERSION)
         return -1;
     if (fileVersion != nullptr)
         *fileVersion = version;
@@ -153,7 +153,7 @@ int cvWriteAliasList(HFILE file, const cvText& owner, const cvManagerDetailArray
     const LONG end = _llseek(file, 0, FILE_CURRENT);
     if (end == HFILE_ERROR || _llseek(file, 0, FILE_BEGIN) != 0)
         return -1;
-    if (!cvWriteInt16(file, cvAliasListVersion) || !cvWriteInt32(file, static_cast<std::int32_t>(std::time(nullptr))))
+    if (!cvWriteInt16(file, CV_FILEVERSION) || !cvWriteInt32(file, static_cast<std::int32_t>(std::time(nullptr))))
         return -1;
     return _llseek(file, end, FILE_BEGIN) == end ? 0 : -1;
 }

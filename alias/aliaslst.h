@@ -15,6 +15,7 @@
 #pragma once
 
 #include "core/cvtext.h"
+#include "core/dtmsgs.h"
 #include "platform/owl/containers.h"
 #include "platform/owl/validobject.h"
 #include "platform/win/windef.h"
@@ -27,8 +28,6 @@ class cvFolderIcon;
 inline constexpr classType cvManagerDetailClass = firstUserClass + 50;
 inline constexpr classType cvManagerDetailArrayClass = firstUserClass + 51;
 
-// The version every list file is written in, and the newest one read.
-inline constexpr int cvAliasListVersion = 400;
 // The extension every list name ends in.
 inline constexpr const char* cvAliasListExtension = ".als";
 

@@ -55,7 +55,7 @@ void InstallFormats()
         format->StIconLookStatus(cvOwnLook, new cvIconInfo);
         cvGlobal::globvariable->SetFormats(kind, format);
     }
-    cvDiskIO::cvFileVersion = cvCurrentFileVersion;
+    cvDiskIO::cvFileVersion = CV_FILEVERSION;
 }
 
 const std::string& Scratch()
@@ -152,7 +152,7 @@ std::unique_ptr<cvFolderIcon> MixedDesktop()
         place(new cvUserAppIcon(nullptr, cvFolderIcon::GtNextDtlId(), PictureOf(i, "APPLICON").c_str(), "an editor"));
     for (int i = 0; i < kObjects - (kFolders - 1) - 9700; ++i)
         place(new cvServiceIcon(nullptr, cvFolderIcon::GtNextDtlId(), PictureOf(i, "CVDSKTOP").c_str(), "printing",
-                                cvPrintCommand));
+                                CM_PRINT));
     return main;
 }
 

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "core/cvtext.h"
+#include "core/dtmsgs.h"
 #include "platform/owl/validobject.h"
 #include "platform/win/windef.h"
 

@@ -13,7 +13,7 @@
 #include <ctime>
 
 cvText cvDiskIO::MainLocation;
-std::int16_t cvDiskIO::cvFileVersion = 400;
+std::int16_t cvDiskIO::cvFileVersion = CV_FILEVERSION;
 int cvDiskIO::interruptafter = -1;
 bool cvDiskIO::readingtemp = false;
 

@@ -228,7 +228,7 @@ int cvDiskIO::cvSaveGlobals()
     if (r == 0)
         r = FlushDir(dir);
     if (r == 0)
-        cvFileVersion = 400;
+        cvFileVersion = CV_FILEVERSION;
     return cvSaveRun::Stopped() ? interrupted : r;
 }
 

@@ -1,5 +1,6 @@
 #include "dms/cvserv.h"
 
+#include "core/dtmsgs.h"
 #include "core/dtglob.h"
 #include "core/dtstring.h"
 #include "cvint/cvint.h"
@@ -30,8 +31,6 @@ constexpr int titleAnswerSize = 49;
 constexpr char productInTitle[] = "  Corvane Paperdesk  ";
 // DMS string: the manager mark of a system manager's user record.
 constexpr int sysMgrMarkId = 3630;
-// The main window rebuilds its title on this message.
-constexpr UINT rebuildTitleMessage = 1244;
 // The user code as the DMS gives it, with its terminator.
 constexpr int userCodeSize = CV_USERCODE_MAXLEN + 1;
 
@@ -158,7 +157,7 @@ int cvServices::cvLoadCorvane()
         RefreshCurrentDataset();
         if (cvGlobal::cvGetMainFolder() != nullptr) {
             if (HWND window = cvFolderIcon::AlreadyOpenAs(cvMainFolderNumber))
-                SendMessage(window, rebuildTitleMessage, 0, 0);
+                SendMessage(window, DM_SETMAINTITLE, 0, 0);
         }
     }
     return result;

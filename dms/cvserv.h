@@ -4,11 +4,13 @@
 // Every operation on a document first switches the DMS to the document's
 // dataset, holds the busy flag while the DMS runs, makes the preparatory
 // calls and turns failure codes into message boxes. Results are the DMS's:
-// 0 success, 2 the user picked a document to retrieve, negative failure.
+// 0 success, 2 the user picked a document to retrieve, negative failure
+// (named in dms/dmsresults.h).
 // A document is named by (dataset name, 32-bit document number).
 #pragma once
 
 #include "core/cvtext.h"
+#include "dms/dmsresults.h"
 #include "platform/win/windef.h"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "dms/dmserrors.h"
 
 #include "core/dtstring.h"
+#include "dms/dmsresults.h"
 #include "platform/win/user.h"
 
 namespace {
@@ -15,14 +16,14 @@ struct ErrorText {
 };
 
 constexpr ErrorText errorTexts[] = {
-    {-51, 3051, 3061},
-    {-52, 3052, 3052},
-    {-53, 3053, 3053},
-    {-54, 3054, 3054},
-    {-64, 3055, 0},
+    {CV_NOTFOUND, 3051, 3061},
+    {CV_DENIED, 3052, 3052},
+    {CV_CHECKEDOUT, 3053, 3053},
+    {CV_STOREFAILED, 3054, 3054},
+    {CV_NODATASET, 3055, 0},
 };
 
-constexpr int noResultsKept = -51;
+constexpr int noResultsKept = CV_NOTFOUND;
 constexpr int noResultsKeptText = 3062;
 
 }  // namespace

@@ -3,6 +3,7 @@
 // dimension, border width, image size and the active and inactive boxes.
 #pragma once
 
+#include "core/dtmsgs.h"
 #include "look/paintbox.h"
 #include "platform/owl/validobject.h"
 #include "platform/win/gdi.h"
@@ -24,8 +25,6 @@ inline constexpr int cvIconInfoRecordSize = 115;
 
 // The desktop file version whose look records hold one square image size.
 inline constexpr int cvFirstFileVersion = 100;
-// The version every save writes.
-inline constexpr int cvCurrentFileVersion = 400;
 
 class cvTextAtt : public virtual ValidObject {
 public:

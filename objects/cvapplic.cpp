@@ -1,5 +1,6 @@
 #include "objects/cvapplic.h"
 
+#include "core/dtmsgs.h"
 #include "core/cvdiskio.h"
 #include "core/dtstring.h"
 #include "dms/cvserv.h"
@@ -18,10 +19,6 @@ namespace {
 // Files before this version have no documents-per-launch field.
 constexpr int kDocsPerLaunchVersion = 110;
 constexpr int kTextCount = 6;
-
-// Messages to the window the icons were dragged from.
-constexpr UINT kRemoteDeselect = 1327;
-constexpr UINT kOpenCommand = 1130;
 
 // The DMS's application records.
 constexpr int kApplicationRecord = 3;
@@ -232,8 +229,8 @@ int cvUserAppIcon::ReceiveDrops(HWND dragWindow, const cvDropList& items)
     }
     // The window opens what stays selected: the matching documents.
     for (const cvDroppedItem& item : others)
-        SendMessage(dragWindow, kRemoteDeselect, 0, reinterpret_cast<LPARAM>(item.icon));
-    SendMessage(dragWindow, kOpenCommand, 0, 0);
+        SendMessage(dragWindow, DM_REMOTEDESELECT, 0, reinterpret_cast<LPARAM>(item.icon));
+    SendMessage(dragWindow, CM_OPEN, 0, 0);
     return 0;
 }
 

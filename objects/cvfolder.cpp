@@ -1,5 +1,6 @@
 #include "objects/cvfolder.h"
 
+#include "core/dtmsgs.h"
 #include "core/cvdiskio.h"
 #include "look/cvicoinf.h"
 #include "objects/kindfactory.h"
@@ -11,9 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Tells a folder window that a move made a new object for its folder.
-constexpr UINT kSetNewFolderPtr = 1329;
 
 POINT AtLeastOne(POINT p) { return POINT{std::max(p.x, 1), std::max(p.y, 1)}; }
 
@@ -110,7 +108,7 @@ cvFolderIcon::cvFolderIcon(std::int32_t id, cvFolderIcon& source, int move)
             return;
         }
         if (HWND window = AlreadyOpenAs(foldernum))
-            SendMessage(window, kSetNewFolderPtr, 0, reinterpret_cast<LPARAM>(this));
+            SendMessage(window, DM_SETNEWFOLDERPTR, 0, reinterpret_cast<LPARAM>(this));
         return;
     }
     foldernum = GtNextFolderNum();

@@ -1,5 +1,6 @@
 #include "objects/cvsearch.h"
 
+#include "core/dtmsgs.h"
 #include "core/cvdiskio.h"
 #include "core/recordio.h"
 #include "platform/owl/window.h"
@@ -13,11 +14,6 @@ namespace {
 
 // Files before this version have no scope in a search's body.
 constexpr int kScopeVersion = 110;
-
-// The search commands the parent window runs; wParam 1 runs the search with
-// the criteria already given to the DMS.
-constexpr UINT kProfileSearch = 1165;
-constexpr UINT kFullTextSearch = 1166;
 
 } // namespace
 
@@ -177,7 +173,7 @@ void cvSearchIcon::OpenIcon()
         services.cvStQBECrit(GtSearchCriteria(), GtCommentCriteria());
     else
         services.cvStFullTextCrit(GtSearchCriteria());
-    SendMessage(parent->HWindow, profile ? kProfileSearch : kFullTextSearch, 1, reinterpret_cast<LPARAM>(&saved));
+    SendMessage(parent->HWindow, profile ? CM_PROFILESEARCH : CM_FULLTEXTSEARCH, 1, reinterpret_cast<LPARAM>(&saved));
 }
 
 int cvSearchIcon::cvChangeSearchScope()

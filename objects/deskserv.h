@@ -8,13 +8,11 @@
 #pragma once
 
 #include "core/cvtext.h"
+#include "core/dtmsgs.h"
 #include "objects/servapp.h"
 
 #include <cstdint>
 #include <memory>
-
-// The print command, whose service names its printer in the extra data.
-inline constexpr int cvPrintCommand = 1136;
 
 class cvServiceIcon : public cvServOrApp {
 public:

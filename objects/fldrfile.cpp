@@ -2,6 +2,7 @@
 // files of a whole folder tree.
 #include "objects/cvfolder.h"
 
+#include "core/dtmsgs.h"
 #include "core/cvdiskio.h"
 #include "core/deskset.h"
 #include "objects/kindfactory.h"
@@ -19,11 +20,6 @@ namespace {
 // The first file version with the scroll position, open status and alias name.
 constexpr int kFolderStateVersion = 110;
 constexpr int kOldestVersion = 100;
-
-// Hands an object read for a folder to the window showing it.
-constexpr UINT kAddWindowDtl = 1344;
-// Asks the main window to open a window on a folder.
-constexpr UINT kCreateAFolder = 1332;
 
 // Closes a contents file opened or created here when the work is done.
 class OwnFile {
@@ -250,7 +246,7 @@ int cvFolderIcon::ReadOneEntry(HFILE file, AliasStartArray* aliasStart, int file
 void cvFolderIcon::PlaceReadObject(cvCommonIcon* object, int x, int y)
 {
     if (HWND window = AlreadyOpenAs(foldernum)) {
-        SendMessage(window, kAddWindowDtl, IsWindowVisible(window) ? 1 : 0, reinterpret_cast<LPARAM>(object));
+        SendMessage(window, DM_ADDWINDOWDTL, IsWindowVisible(window) ? 1 : 0, reinterpret_cast<LPARAM>(object));
         return;
     }
     if (x == -1)
@@ -305,5 +301,5 @@ void cvFolderIcon::cvOpenDetails(HWND mainWindow)
 {
     for (cvFolderIcon* folder : cvFolderTree(*this, true))
         if (folder != this && (folder->openstatus & cvFolderOpen))
-            SendMessage(mainWindow, kCreateAFolder, 0, reinterpret_cast<LPARAM>(folder));
+            SendMessage(mainWindow, DM_CREATEAFOLDER, 0, reinterpret_cast<LPARAM>(folder));
 }

@@ -2,6 +2,7 @@
 // snapping to the grid, and the object an arrow key moves the focus to.
 #include "objects/cvfolder.h"
 
+#include "core/dtmsgs.h"
 #include "objects/kindfactory.h"
 #include "platform/win/user.h"
 
@@ -11,10 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Message numbers of the arrow keys.
-constexpr UINT kUpKey = 1225, kDownKey = 1226, kLeftKey = 1227, kRightKey = 1228;
-constexpr UINT kShiftUpKey = 1229, kShiftDownKey = 1230, kShiftLeftKey = 1231, kShiftRightKey = 1232;
 
 struct Cell {
     long long x, y, w, h;
@@ -251,23 +248,23 @@ std::int32_t cvFolderIcon::NearestActiveIcon(UINT direction, std::int32_t curren
         const long dy = std::labs(static_cast<long>(c.y) - ref.y);
         long score = -1;
         switch (direction) {
-        case kUpKey:
-        case kShiftUpKey:
+        case CM_KEYUP:
+        case CM_KEYSHIFTUP:
             if (c.y < ref.y && dx < dy)
                 score = 2 * dy + dx * (c.x <= ref.x ? 3 : 4);
             break;
-        case kDownKey:
-        case kShiftDownKey:
+        case CM_KEYDOWN:
+        case CM_KEYSHIFTDOWN:
             if (c.y > ref.y && dx < dy)
                 score = 2 * dy + dx * (c.x >= ref.x ? 3 : 4);
             break;
-        case kLeftKey:
-        case kShiftLeftKey:
+        case CM_KEYLEFT:
+        case CM_KEYSHIFTLEFT:
             if (c.x < ref.x && dy < dx)
                 score = 2 * dx + dy * (c.y <= ref.y ? 3 : 4);
             break;
-        case kRightKey:
-        case kShiftRightKey:
+        case CM_KEYRIGHT:
+        case CM_KEYSHIFTRIGHT:
             if (c.x > ref.x && dy < dx)
                 score = 2 * dx + dy * (c.y >= ref.y ? 3 : 4);
             break;

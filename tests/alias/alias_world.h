@@ -2,6 +2,7 @@
 // and list files written there with the list writer.
 #pragma once
 
+#include "core/dtmsgs.h"
 #include "alias/aliaslst.h"
 #include "core/dtglob.h"
 #include "objects/cvdocum.h"
@@ -39,7 +40,7 @@ public:
         cvFolderIcon list(nullptr, 90, nullptr, nullptr, -1, POINT{77, 69}, cvDefaultFolderColor);
         auto* memo = new cvDocumentIcon(nullptr, 91, nullptr, "Memo", 11, "TEXT", "MAIN");
         auto* brief = new cvDocumentIcon(nullptr, 92, nullptr, "Brief", 12, "TEXT", "LAW");
-        auto* print = new cvServiceIcon(nullptr, 93, nullptr, "Print", 1136);
+        auto* print = new cvServiceIcon(nullptr, 93, nullptr, "Print", CM_PRINT);
         memo->StAliasId(-1);
         brief->StAliasId(-2);
         print->StAliasId(-3);

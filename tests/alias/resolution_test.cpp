@@ -1,6 +1,7 @@
 // Alias objects: resolving alias entries of folder files against their
 // lists, bringing every list entry into the folder that shows the list, and
 // adding and removing a list's objects.
+#include "core/dtmsgs.h"
 #include "alias/aliastmp.h"
 #include "objects/cvdocum.h"
 #include "objects/deskserv.h"
@@ -72,7 +73,7 @@ TEST_F(AliasResolution, AliasEntryTakesItsBodyFromTheList)
     auto serviceRecord = AliasRecord("Print", "TEAM.ALS", 3);
     std::unique_ptr<cvCommonIcon> service(cvFolderIcon::ReadAliasIcon(*serviceRecord, &start));
     ASSERT_NE(dynamic_cast<cvServiceIcon*>(service.get()), nullptr);
-    EXPECT_EQ(static_cast<cvServiceIcon*>(service.get())->GtMenuCommand(), 1136);
+    EXPECT_EQ(static_cast<cvServiceIcon*>(service.get())->GtMenuCommand(), CM_PRINT);
 }
 
 TEST_F(AliasResolution, EntriesThatAreGoneAreDropped)

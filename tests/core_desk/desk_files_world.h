@@ -93,7 +93,7 @@ public:
         cvFolderIcon::PdResetFolders();
         cvDesktopSettingFlags::PdResetSettings();
         cvDiskIO::StSaveInterruption(-1);
-        cvDiskIO::cvFileVersion = 400;
+        cvDiskIO::cvFileVersion = CV_FILEVERSION;
     }
 
     // A sub-folder titled title in folder (the main folder by default).

@@ -1,5 +1,6 @@
 // The menu bar built from the "COMMANDS" resource by the user's rights.
 #include "core/dtglob.h"
+#include "core/dtmsgs.h"
 #include "core/menuitem.h"
 #include "dms/cvserv.h"
 #include "platform/win/files.h"
@@ -24,7 +25,7 @@ void RegisterCommands()
     static const std::string blob = [] {
         const std::string script = std::string(PD_FIXTURES_DIR) + "/../../resources/commands.rc";
         const std::string out = std::filesystem::temp_directory_path() / "commands_test.res";
-        const std::string command = std::string(PD_BIN_DIR) + "/pdrc --blob " + script + " " + out;
+        const std::string command = std::string(PD_BIN_DIR) + "/pdrc --blob -I " + PD_FIXTURES_DIR + "/../.. " + script + " " + out;
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         std::ifstream in(out, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -101,7 +102,7 @@ TEST_F(DesktopMenu, ArrayListsTheResourceDepthFirst)
     EXPECT_EQ(static_cast<cvMenuPopup*>(a.GtItem(0))->GtPopupNumber(), 0);
     EXPECT_EQ(static_cast<cvMenuPopup*>(a.GtItem(1))->GtPopupNumber(), 0);
     EXPECT_EQ(static_cast<cvMenuPopup*>(a.GtItem(2))->GtPopupNumber(), 1);
-    EXPECT_EQ(static_cast<cvMenuChoice*>(a.GtItem(3))->GtCommandId(), 1138);
+    EXPECT_EQ(static_cast<cvMenuChoice*>(a.GtItem(3))->GtCommandId(), CM_CREATEPROFILE);
     int popups = 0, ends = 0;
     for (int i = 0; i < a.getItemsInContainer(); ++i) {
         EXPECT_EQ(a.GtItem(i)->GtOrder(), i + 1);
@@ -118,22 +119,22 @@ TEST_F(DesktopMenu, BarFollowsRights)
     EXPECT_EQ(Bar(), fullBar);
 
     // Print goes: the separators around it become one.
-    Deny({1136});
+    Deny({CM_PRINT});
     EXPECT_EQ(Listing(GetSubMenu((Bar(), cvGlobal::desktopmenu), 0)), "201[114 116 117 118 119] 202[102 103 104 105] - 106 109 110 - 113");
 
     // Exit goes too: no separator is left last.
-    Deny({1137});
+    Deny({CM_EXIT});
     EXPECT_EQ(Listing(GetSubMenu((Bar(), cvGlobal::desktopmenu), 0)), "201[114 116 117 118 119] 202[102 103 104 105] - 106 109 110");
 
     // No Profile command: no Profile popup.
-    Deny({1144, 1145, 1146, 1147, 1148});
+    Deny({CM_PROFILEADD, CM_PROFILECHANGE, CM_PROFILEDELETE, CM_PROFILECOPY, CM_GOTOPROFILE});
     const std::string bar = Bar();
     EXPECT_EQ(bar.find("203["), std::string::npos) << bar;
     EXPECT_EQ(bar.find("204[130"), bar.find("] 204[") + 2) << bar;
 
     // The whole New popup gone, and the separator after it stays only
     // because New Document is still before it.
-    Deny({1126, 1127, 1128, 1129});
+    Deny({CM_NEWSEARCH, CM_NEWFOLDER, CM_NEWSERVICE, CM_NEWAPPLICATION});
     EXPECT_EQ(Listing(GetSubMenu((Bar(), cvGlobal::desktopmenu), 0)), "201[114 116 117 118 119] - 106 109 110");
 }
 

@@ -1,4 +1,5 @@
 // The document services against a real DMS store.
+#include "core/dtmsgs.h"
 #include "dms/cvserv.h"
 #include "dms/dmserrors.h"
 #include "objects/cvfolder.h"
@@ -23,12 +24,12 @@ TEST(DmsErrorMapping, CaptionAndTextByResult)
         int caption, text;  // 0, 0: no message
     };
     const Case cases[] = {
-        {-51, M::document, 3050, 3051}, {-52, M::document, 3050, 3052}, {-53, M::document, 3050, 3053},
-        {-54, M::document, 3050, 3054}, {-64, M::document, 3050, 3055}, {-51, M::search, 3060, 3061},
-        {-52, M::search, 3060, 3052},   {-53, M::search, 3060, 3053},   {-54, M::search, 3060, 3054},
-        {-64, M::search, 0, 0},         {-51, M::searchResult, 3060, 3062}, {-53, M::searchResult, 3060, 3053},
-        {-60, M::document, 0, 0},       {-60, M::search, 0, 0},          {-57, M::document, 0, 0},
-        {-51, M::none, 0, 0},           {0, M::document, 0, 0},          {2, M::search, 0, 0},
+        {CV_NOTFOUND, M::document, 3050, 3051}, {CV_DENIED, M::document, 3050, 3052}, {CV_CHECKEDOUT, M::document, 3050, 3053},
+        {CV_STOREFAILED, M::document, 3050, 3054}, {CV_NODATASET, M::document, 3050, 3055}, {CV_NOTFOUND, M::search, 3060, 3061},
+        {CV_DENIED, M::search, 3060, 3052}, {CV_CHECKEDOUT, M::search, 3060, 3053}, {CV_STOREFAILED, M::search, 3060, 3054},
+        {CV_NODATASET, M::search, 0, 0}, {CV_NOTFOUND, M::searchResult, 3060, 3062}, {CV_CHECKEDOUT, M::searchResult, 3060, 3053},
+        {CV_CANCELLED, M::document, 0, 0}, {CV_CANCELLED, M::search, 0, 0}, {CV_BUSY, M::document, 0, 0},
+        {CV_NOTFOUND, M::none, 0, 0}, {CV_OK, M::document, 0, 0}, {CV_PICKED, M::search, 0, 0},
     };
     for (const Case& c : cases) {
         int caption = 0, text = 0;
@@ -300,7 +301,7 @@ int titleRebuilds = 0;
 
 LRESULT CountTitleRebuilds(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == 1244)
+    if (msg == DM_SETMAINTITLE)
         ++titleRebuilds;
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }

@@ -49,7 +49,7 @@ TEST(IconInfo, DefaultLookSavedAndReadGivesTheSameBytes)
     ASSERT_EQ(first.size(), 115u);
 
     HFILE in = _lopen("C:\\LOOK.BIN", READ);
-    cvIconInfo back(in, cvCurrentFileVersion);
+    cvIconInfo back(in, CV_FILEVERSION);
     _lclose(in);
     ASSERT_TRUE(back.AmIValid());
     out = _lcreat("C:\\LOOK2.BIN", 0);
@@ -113,7 +113,7 @@ TEST(IconInfo, ShortReadsMakeTheLookInvalid)
     for (std::size_t size : {0u, 67u, 114u}) {
         drives.writeFile("SHORT.BIN", std::string(size, '\x01'));
         HFILE in = _lopen("C:\\SHORT.BIN", READ);
-        cvIconInfo look(in, cvCurrentFileVersion);
+        cvIconInfo look(in, CV_FILEVERSION);
         _lclose(in);
         EXPECT_FALSE(look.AmIValid()) << size;
     }

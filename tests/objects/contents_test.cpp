@@ -1,3 +1,4 @@
+#include "core/dtmsgs.h"
 #include "objects_world.h"
 
 #include "objects/cvdocum.h"
@@ -169,7 +170,7 @@ TEST_F(ContentsTest, AnOpenFolderGetsItsObjectsThroughItsWindow)
     int count = 0;
     ASSERT_EQ(ReadList(*shown, bytes, count), 0);
     EXPECT_EQ(shown->GtNumFldrDtls(), 0) << "the window adds it";
-    const auto sent = window.Received(1344);
+    const auto sent = window.Received(DM_ADDWINDOWDTL);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].wParam, 0u) << "the window is not visible";
     auto* object = reinterpret_cast<cvCommonIcon*>(sent[0].lParam);
@@ -244,7 +245,7 @@ TEST_F(ContentsTest, FoldersCopyAndMove)
     EXPECT_EQ(moved->GtDetailIcon(1), inner);
     EXPECT_STREQ(moved->GtAliasName(), "A.ALS");
     EXPECT_EQ(source->GtNumFldrDtls(), 0);
-    const auto told = window.Received(1329);
+    const auto told = window.Received(DM_SETNEWFOLDERPTR);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].lParam, reinterpret_cast<LPARAM>(moved));
 }
@@ -305,7 +306,7 @@ TEST_F(ContentsTest, OpenFoldersAreReopenedDepthFirst)
     gone->cvSetOpenStatus(cvFolderOpen);
     gone->StIconDisplayMode(cvModeRemoved);
     root->cvOpenDetails(main.hwnd);
-    const auto asked = main.Received(1332);
+    const auto asked = main.Received(DM_CREATEAFOLDER);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].lParam, reinterpret_cast<LPARAM>(a));
     EXPECT_EQ(asked[1].lParam, reinterpret_cast<LPARAM>(b));

@@ -1,3 +1,4 @@
+#include "core/dtmsgs.h"
 #include "objects_world.h"
 
 #include <algorithm>
@@ -300,11 +301,11 @@ TEST_F(LayoutTest, ArrowKeysPickTheNearestInTheirCone)
     cvCommonIcon* right = Place(320, 210, 20, 20);
     cvCommonIcon* diagonal = Place(300, 300, 20, 20);  // dx = dy: in no cone
     const std::int32_t id = centre->GtDetailId();
-    EXPECT_EQ(folder->NearestActiveIcon(1225, id), up->GtDetailId());
-    EXPECT_EQ(folder->NearestActiveIcon(1229, id), up->GtDetailId());
-    EXPECT_EQ(folder->NearestActiveIcon(1228, id), right->GtDetailId());
-    EXPECT_EQ(folder->NearestActiveIcon(1227, id), 0);
-    EXPECT_EQ(folder->NearestActiveIcon(1226, id), 0) << "the diagonal one is outside the cone";
+    EXPECT_EQ(folder->NearestActiveIcon(CM_KEYUP, id), up->GtDetailId());
+    EXPECT_EQ(folder->NearestActiveIcon(CM_KEYSHIFTUP, id), up->GtDetailId());
+    EXPECT_EQ(folder->NearestActiveIcon(CM_KEYRIGHT, id), right->GtDetailId());
+    EXPECT_EQ(folder->NearestActiveIcon(CM_KEYLEFT, id), 0);
+    EXPECT_EQ(folder->NearestActiveIcon(CM_KEYDOWN, id), 0) << "the diagonal one is outside the cone";
     (void)diagonal;
 }
 
@@ -315,26 +316,26 @@ TEST_F(LayoutTest, ArrowKeyTiesGoToTheEarlierEntry)
     cvCommonIcon* leftBelow = Place(190, 300, 20, 20);
     cvCommonIcon* rightBelow = Place(210, 300, 20, 20);
     // down: centre.x >= ref.x weighs 3, else 4, so the right one wins
-    EXPECT_EQ(folder->NearestActiveIcon(1226, centre->GtDetailId()), rightBelow->GtDetailId());
+    EXPECT_EQ(folder->NearestActiveIcon(CM_KEYDOWN, centre->GtDetailId()), rightBelow->GtDetailId());
     // ... exact ties: two at the same distance and side, the earlier wins
     cvCommonIcon* upA = Place(195, 100, 20, 20);  // centre (205, 110): dx 5
     cvCommonIcon* upB = Place(195, 100, 20, 20);
     const int earlier = std::min(IndexOf(upA), IndexOf(upB));
-    EXPECT_EQ(folder->NearestActiveIcon(1225, centre->GtDetailId()), folder->GtDetailIcon(earlier)->GtDetailId());
+    EXPECT_EQ(folder->NearestActiveIcon(CM_KEYUP, centre->GtDetailId()), folder->GtDetailIcon(earlier)->GtDetailId());
     (void)leftBelow;
 }
 
 TEST_F(LayoutTest, ArrowKeysWithoutFocusAndHiddenObjects)
 {
-    EXPECT_EQ(folder->NearestActiveIcon(1225, 0), 0);
+    EXPECT_EQ(folder->NearestActiveIcon(CM_KEYUP, 0), 0);
     cvCommonIcon* hidden = Place(2, 2);
     hidden->StIconDisplayMode(cvModeDragHidden);
     cvCommonIcon* shown = Place(79, 2);
-    EXPECT_EQ(folder->NearestActiveIcon(1228, 0), shown->GtDetailId()) << "first shown entry";
+    EXPECT_EQ(folder->NearestActiveIcon(CM_KEYRIGHT, 0), shown->GtDetailId()) << "first shown entry";
     // an unknown current id measures from the scroll position
     folder->StScrollXPos(0);
     folder->StScrollYPos(0);
-    EXPECT_EQ(folder->NearestActiveIcon(1228, 9999), shown->GtDetailId());
+    EXPECT_EQ(folder->NearestActiveIcon(CM_KEYRIGHT, 9999), shown->GtDetailId());
 }
 
 TEST_F(LayoutTest, ActiveCountLeavesOutRemovedObjects)

@@ -85,7 +85,7 @@ protected:
     {
         cvFolderIcon::PdResetFolders();
         cvDesktopSettingFlags::PdResetSettings();
-        cvDiskIO::cvFileVersion = cvCurrentFileVersion;
+        cvDiskIO::cvFileVersion = CV_FILEVERSION;
         cvGlobal::globvariable = new cvGlobalVars;
         for (int kind = 0; kind < cvGlobalVars::formatCount; ++kind) {
             auto* format = new cvCommonIcon(nullptr, kind + 1, "FORMAT", "format");

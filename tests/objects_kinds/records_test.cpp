@@ -199,7 +199,7 @@ TEST_F(KindRecords, AListIsReadByItsOwnVersion)
     list.i16(79).i16(2).i16(cvDocumentType).common(110, cvDocumentType, "Memo");
     list.text("TEXT", 9).text("MAIN", 9).i32(4711);
     scratch.Fill(list.bytes);
-    cvDiskIO::cvFileVersion = 400;
+    cvDiskIO::cvFileVersion = CV_FILEVERSION;
     cvFolderIcon folder(nullptr, 1, nullptr, "list", 599, POINT{77, 69}, 0);
     int count = 0;
     ASSERT_EQ(folder.cvReadIconDetails(scratch.file, count, nullptr, 110), 0);
