@@ -7,6 +7,7 @@
 #include "platform/owl/application.h"
 #include "platform/owl/scroller.h"
 #include "platform/win/resources.h"
+#include "platform/win/scoped_depth.h"
 
 namespace {
 
@@ -308,9 +309,10 @@ const TResponseTable& TWindow::GetResponseTable() const
 LRESULT TWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     TMessage msg(HWindow, message, wParam, lParam);
-    ++dispatchDepth_;
-    Dispatch(msg);
-    --dispatchDepth_;
+    {
+        const PdScopedDepth dispatching(dispatchDepth_);
+        Dispatch(msg);
+    }
     const LRESULT result = msg.Result;
     if (dispatchDepth_ == 0 && deleteAfterDispatch_)
         delete this;

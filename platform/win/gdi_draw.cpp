@@ -8,12 +8,11 @@
 
 #include "platform/win/gdi_internal.h"
 #include "platform/win/gdi_records.h"
+#include "platform/win/metrics.h"
 
 using namespace pd::gdi;
 
 namespace {
-
-COLORREF (*g_sysColor)(int) = nullptr;
 
 // Pen and the state its drawing depends on.
 struct PenPaint {
@@ -284,8 +283,6 @@ void ArcAngles(const QRectF& box, int xs, int ys, int xe, int ye, QPoint map, do
 
 } // namespace
 
-void PdSetSystemColorSource(COLORREF (*getSysColor)(int index)) { g_sysColor = getSysColor; }
-
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous)
 {
     Dc* dc = LookupDc(hdc);
@@ -497,10 +494,10 @@ std::optional<BrushData> ResolveBrush(HBRUSH brush)
 {
     const auto value = reinterpret_cast<std::uintptr_t>(brush);
     if (value > 0 && value <= 64) {
-        if (!g_sysColor)
+        if (value > PD_COLOR_COUNT)
             return std::nullopt;
         BrushData b;
-        b.color = g_sysColor(static_cast<int>(value) - 1);
+        b.color = GetSysColor(static_cast<int>(value) - 1);
         return b;
     }
     if (const auto* b = LookupAs<BrushData>(brush))

@@ -32,8 +32,8 @@ BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
 
 // Fills the rectangle (right column and bottom row excluded) with a brush,
 // ignoring the pen and the raster mode. The brush may also be a system
-// colour index + 1 (COLOR_WINDOW + 1 ...), as Windows allows; those are
-// resolved by the window manager's colour table (see gdi_internal.h).
+// colour index + 1 (COLOR_WINDOW + 1 ...), as Windows allows; those paint
+// the system colour (GetSysColor), window or not.
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 // A one-pixel frame inside the rectangle, with a brush.
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);

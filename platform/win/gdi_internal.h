@@ -53,10 +53,6 @@ void PdSetSurfaceDCClip(HDC hdc, const QRegion& clip);
 // Whether `hdc` names a live DC of any kind.
 bool PdIsDC(HDC hdc);
 
-// Resolves FillRect's "system colour index + 1" brushes. The window layer
-// installs GetSysColor here; until then such brushes paint nothing.
-void PdSetSystemColorSource(COLORREF (*getSysColor)(int index));
-
 // ---- Bitmaps
 //
 // A bitmap from an image (converted to Format_RGB32; for a monochrome

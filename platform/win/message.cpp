@@ -11,6 +11,7 @@
 #include <deque>
 #include <list>
 
+#include "platform/win/scoped_depth.h"
 #include "platform/win/wndrecord.h"
 
 namespace pdwin {
@@ -363,11 +364,8 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (!r || !r->proc)
         return 0;
-    Queue& q = queue();
-    ++q.sendDepth;
-    const LRESULT result = r->proc(hwnd, msg, wParam, lParam);
-    --q.sendDepth;
-    return result;
+    const PdScopedDepth sending(queue().sendDepth);
+    return r->proc(hwnd, msg, wParam, lParam);
 }
 
 BOOL InSendMessage() { return queue().sendDepth > 0 ? TRUE : FALSE; }

@@ -180,7 +180,6 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
     desktopHandle();
-    PdSetSystemColorSource(GetSysColor);
     WindowClass* cls = FindClass(className);
     if (!cls) {
         // The standard control classes exist before any dialog, as on Windows.

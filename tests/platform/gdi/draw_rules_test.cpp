@@ -1,6 +1,8 @@
 // Windows' pixel rules for lines, shapes, fills and raster modes.
 #include "tests/platform/gdi/gdi_fixture.h"
 
+#include "platform/win/metrics.h"
+
 TEST(GdiLines, LineLeavesOutItsEndPointAndMovesThePosition)
 {
     Canvas c(8, 4);
@@ -134,17 +136,19 @@ TEST(GdiFills, FillRectFrameRectAndInvertRect)
     EXPECT_EQ(c.Ink(kWhite), 0);
 }
 
-TEST(GdiFills, SystemColorBrushesNeedAColorSource)
+TEST(GdiFills, SystemColorBrushesPaintBeforeAnyWindow)
 {
     Canvas c(4, 4);
     RECT r{0, 0, 4, 4};
-    const HBRUSH windowColor = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(5 + 1));
-    PdSetSystemColorSource(nullptr);
-    EXPECT_EQ(FillRect(c.dc(), &r, windowColor), 0);
-    PdSetSystemColorSource([](int index) { return index == 5 ? RGB(1, 2, 3) : RGB(0, 0, 0); });
-    EXPECT_EQ(FillRect(c.dc(), &r, windowColor), 1);
-    EXPECT_EQ(c.At(3, 3), RGB(1, 2, 3));
-    PdSetSystemColorSource(nullptr);
+    const auto colourBrush = [](int index) { return reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(index + 1)); };
+    const COLORREF before = GetSysColor(COLOR_WINDOW);
+    const int index = COLOR_WINDOW;
+    const COLORREF odd = RGB(1, 2, 3);
+    SetSysColors(1, &index, &odd);
+    EXPECT_EQ(FillRect(c.dc(), &r, colourBrush(COLOR_WINDOW)), 1);
+    EXPECT_EQ(c.At(3, 3), odd);
+    SetSysColors(1, &index, &before);
+    EXPECT_EQ(FillRect(c.dc(), &r, colourBrush(PD_COLOR_COUNT)), 0) << "no such colour";
 }
 
 TEST(GdiPolygons, AlternateFillLeavesTheStarsCentreHollowWindingFillsIt)

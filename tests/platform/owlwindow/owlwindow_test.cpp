@@ -1,6 +1,7 @@
 // TWindow, TApplication and TScroller.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,36 @@ TEST(OwlWindow, CloseAsksCanCloseFirst)
     EXPECT_TRUE(IsWindow(h));
     delete w;
     EXPECT_FALSE(IsWindow(h)) << "deleting the object destroys its window";
+}
+
+// A handler that fails leaves the window as one outside any dispatch: shut
+// down afterwards, it goes at once.
+class Fails : public TWindow {
+public:
+    explicit Fails(bool& gone) : TWindow(nullptr, "Fails"), gone_(gone) {}
+    ~Fails() override { gone_ = true; }
+    const TResponseTable& GetResponseTable() const override
+    {
+        static const TResponseTable table(TWindow::GetResponseTable(), {
+            OnMessage(WM_USER, &Fails::Fail),
+        });
+        return table;
+    }
+    void Fail(TMessage&) { throw std::runtime_error("handler failed"); }
+
+private:
+    bool& gone_;
+};
+
+TEST(OwlWindow, HandlerThatThrowsLeavesNoDispatchOpen)
+{
+    bool gone = false;
+    auto* w = new Fails(gone);
+    ASSERT_TRUE(w->Create());
+    EXPECT_THROW(SendMessage(w->HWindow, WM_USER, 0, 0), std::runtime_error);
+    EXPECT_FALSE(InSendMessage());
+    w->ShutDownWindow();
+    EXPECT_TRUE(gone);
 }
 
 TEST(OwlWindow, StatusSetByTheProgramSurvivesTheLoop)
