@@ -4,9 +4,9 @@
 #include "alias/aliaslst.h"
 #include "alias/aliasobj.h"
 #include "alias/aliastmp.h"
-#include "core/dtmsgs.h"
 #include "core/cvdiskio.h"
 #include "objects/cvfolder.h"
+#include "objects/objmsgs.h"
 #include "platform/win/files.h"
 #include "platform/win/user.h"
 
@@ -76,7 +76,7 @@ void cvFolderIcon::cvAddAliasIcons(const char* listName, HWND window, int flag)
         object->StAliasId(-entryId);
         object->StIconDisplayMode(cvModeNormal);
         if (window != nullptr)
-            SendMessage(window, DM_ADDWINDOWDTL, static_cast<WPARAM>(flag), reinterpret_cast<LPARAM>(object));
+            SendAddWindowDtl(window, flag, object);
         else
             AddFolderDetail(object);
     }

@@ -29,11 +29,8 @@ constexpr POINT defaultFolderSpace{77, 69};
 // that nothing of it is left behind when they are built anew.
 void DeleteDesktopObjects()
 {
-    if (cvGlobal::MainFolder != nullptr) {
-        cvGlobal::MainFolder->FlushFolderDetail();
-        delete cvGlobal::MainFolder;
-        cvGlobal::MainFolder = nullptr;
-    }
+    delete cvGlobal::MainFolder;
+    cvGlobal::MainFolder = nullptr;
     if (cvGlobal::globvariable == nullptr) {
         cvGlobal::globvariable = new cvGlobalVars;
         return;

@@ -5,6 +5,7 @@
 #include "core/dtstring.h"
 #include "dms/cvserv.h"
 #include "objects/cvdocum.h"
+#include "objects/objmsgs.h"
 #include "core/recordio.h"
 #include "platform/win/dosruntime.h"
 #include "platform/win/exec.h"
@@ -229,7 +230,7 @@ int cvUserAppIcon::ReceiveDrops(HWND dragWindow, const cvDropList& items)
     }
     // The window opens what stays selected: the matching documents.
     for (const cvDroppedItem& item : others)
-        SendMessage(dragWindow, DM_REMOTEDESELECT, 0, reinterpret_cast<LPARAM>(item.icon));
+        SendRemoteDeselect(dragWindow, item.icon);
     SendMessage(dragWindow, CM_OPEN, 0, 0);
     return 0;
 }

@@ -1,9 +1,9 @@
 #include "objects/cvfolder.h"
 
-#include "core/dtmsgs.h"
 #include "core/cvdiskio.h"
 #include "look/cvicoinf.h"
 #include "objects/kindfactory.h"
+#include "objects/objmsgs.h"
 #include "platform/owl/window.h"
 #include "platform/win/user.h"
 
@@ -100,7 +100,7 @@ cvFolderIcon::cvFolderIcon(std::int32_t id, cvFolderIcon& source, int move)
         foldernum = source.foldernum;
         aliasname = std::move(source.aliasname);
         loadedaliasname = std::move(source.loadedaliasname);
-        contents = std::move(source.contents);
+        contents = source.HandOverContents();
         if (!contents)
             contents.reset(new (std::nothrow) cvFoldDetlArray(10, 10));
         if (!contents) {
@@ -108,7 +108,7 @@ cvFolderIcon::cvFolderIcon(std::int32_t id, cvFolderIcon& source, int move)
             return;
         }
         if (HWND window = AlreadyOpenAs(foldernum))
-            SendMessage(window, DM_SETNEWFOLDERPTR, 0, reinterpret_cast<LPARAM>(this));
+            SendSetNewFolderPtr(window, this);
         return;
     }
     foldernum = GtNextFolderNum();
@@ -177,7 +177,7 @@ void cvFolderIcon::CopyContentsOf(const cvFolderIcon& source)
     }
 }
 
-cvFolderIcon::~cvFolderIcon() = default;
+cvFolderIcon::~cvFolderIcon() { cvFolderIcon::FlushFolderDetail(); }
 
 // ---------------------------------------------------------------- virtual operations
 

@@ -100,8 +100,8 @@ public:
 
     // ---- virtual operations, in order of responsibility ----
 
-    // Deletes the alias names and the contents array (not the objects in it:
-    // FlushFolderDetail or DelFolderDetail with delete do that).
+    // A folder owns what it contains: deletes every contained object, to any
+    // depth (FlushFolderDetail), then the alias names.
     ~cvFolderIcon() override;
     // 1: objects can be dropped on a folder, and a drop moves them.
     int GtDoesReceive() override;
@@ -247,6 +247,10 @@ protected:
     cvFoldDetlArray* GtContents() const { return contents.get(); }
 
 private:
+    // The one way contents leave a folder without being deleted: a move
+    // gives them to the folder that takes this one's place, and this folder
+    // is left with none.
+    std::unique_ptr<cvFoldDetlArray> HandOverContents() { return std::move(contents); }
     // Copies every object of source into this folder (a copy, not a move).
     void CopyContentsOf(const cvFolderIcon& source);
     // Reads one entry of a contents list and places its object: 0, 1 when

@@ -1,8 +1,8 @@
 #include "objects/cvsearch.h"
 
-#include "core/dtmsgs.h"
 #include "core/cvdiskio.h"
 #include "core/recordio.h"
+#include "objects/objmsgs.h"
 #include "platform/owl/window.h"
 #include "platform/win/files.h"
 #include "platform/win/user.h"
@@ -173,7 +173,7 @@ void cvSearchIcon::OpenIcon()
         services.cvStQBECrit(GtSearchCriteria(), GtCommentCriteria());
     else
         services.cvStFullTextCrit(GtSearchCriteria());
-    SendMessage(parent->HWindow, profile ? CM_PROFILESEARCH : CM_FULLTEXTSEARCH, 1, reinterpret_cast<LPARAM>(&saved));
+    SendRunSearch(parent->HWindow, profile, &saved);
 }
 
 int cvSearchIcon::cvChangeSearchScope()

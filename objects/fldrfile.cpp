@@ -2,10 +2,10 @@
 // files of a whole folder tree.
 #include "objects/cvfolder.h"
 
-#include "core/dtmsgs.h"
 #include "core/cvdiskio.h"
 #include "core/deskset.h"
 #include "objects/kindfactory.h"
+#include "objects/objmsgs.h"
 #include "core/recordio.h"
 #include "platform/win/files.h"
 #include "platform/win/user.h"
@@ -246,7 +246,7 @@ int cvFolderIcon::ReadOneEntry(HFILE file, AliasStartArray* aliasStart, int file
 void cvFolderIcon::PlaceReadObject(cvCommonIcon* object, int x, int y)
 {
     if (HWND window = AlreadyOpenAs(foldernum)) {
-        SendMessage(window, DM_ADDWINDOWDTL, IsWindowVisible(window) ? 1 : 0, reinterpret_cast<LPARAM>(object));
+        SendAddWindowDtl(window, IsWindowVisible(window), object);
         return;
     }
     if (x == -1)
@@ -301,5 +301,5 @@ void cvFolderIcon::cvOpenDetails(HWND mainWindow)
 {
     for (cvFolderIcon* folder : cvFolderTree(*this, true))
         if (folder != this && (folder->openstatus & cvFolderOpen))
-            SendMessage(mainWindow, DM_CREATEAFOLDER, 0, reinterpret_cast<LPARAM>(folder));
+            SendCreateAFolder(mainWindow, folder);
 }

@@ -2,6 +2,7 @@
 // lists, bringing every list entry into the folder that shows the list, and
 // adding and removing a list's objects.
 #include "core/dtmsgs.h"
+#include "objects/objmsgs.h"
 #include "alias/aliastmp.h"
 #include "objects/cvdocum.h"
 #include "objects/deskserv.h"
@@ -195,9 +196,9 @@ TEST_F(AliasResolution, ListObjectsGoToTheWindowThatShowsTheFolder)
     folder.folder->cvAddAliasIcons("TEAM.ALS", window.hwnd, 1);
     ASSERT_EQ(window.received.size(), 3u);
     for (const RecordedMessage& m : window.received) {
-        EXPECT_EQ(m.msg, 1344u);
+        EXPECT_EQ(m.msg, static_cast<UINT>(DM_ADDWINDOWDTL));
         EXPECT_EQ(m.wParam, 1u);
-        std::unique_ptr<cvCommonIcon> object(reinterpret_cast<cvCommonIcon*>(m.lParam));
+        std::unique_ptr<cvCommonIcon> object(AddWindowDtlObject(m.lParam));
         EXPECT_GT(object->GtAliasId(), 0);
         EXPECT_STREQ(object->GtAliasListName(), "TEAM.ALS");
     }

@@ -55,7 +55,7 @@ std::string Arguments(const std::string& text, std::size_t open)
 
 bool HoldsNumber(const std::string& text, const std::set<long>& numbers)
 {
-    static const std::regex literal(R"((^|[^\w.])(\d+)(?![\w.]))");
+    static const std::regex literal(R"((^|[^\w.])(\d+)[uUlL]*(?![\w.]))");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator(); ++it)
         if (numbers.count(std::stol((*it)[2])))
             return true;
@@ -64,7 +64,7 @@ bool HoldsNumber(const std::string& text, const std::set<long>& numbers)
 
 // The lines of text where a message or command number is written as a
 // number: in the arguments of a call that sends, posts, handles or looks up
-// a message, as a case label or a comparison with a message, or as a local
+// a message, as a case label or compared with a message, or as a local
 // constant of message type.
 std::vector<int> Offences(const std::string& text, const std::set<long>& numbers)
 {
@@ -77,7 +77,7 @@ std::vector<int> Offences(const std::string& text, const std::set<long>& numbers
             lines.insert(lineOf(open));
     }
     static const std::regex others(
-        R"(\bcase\s+(\d+)\s*:|\b\w*(msg|Msg|message|Message)\w*\s*[!=]=\s*(\d+)|\bconstexpr\s+UINT\s+\w+\s*=\s*(\d+))");
+        R"(\bcase\s+(\d+)[uU]?\s*:|\b\w*(msg|Msg|message|Message)\w*\s*(?:[!=]=|,)\s*(\d+)[uU]?\b|\bconstexpr\s+UINT\s+\w+\s*=\s*(\d+))");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), others); it != std::sregex_iterator(); ++it)
         for (int group : {1, 3, 4})
             if ((*it)[group].matched && numbers.count(std::stol((*it)[group])))
@@ -97,6 +97,8 @@ TEST(MessageNumbers, ScannerFindsWhatItLooksFor)
         {"OnCommand(1130, &cvIconWindow::CMOpen),", {1}},
         {"switch (m.Message) {\ncase 1344:\n}", {2}},
         {"if (msg == 1130)", {1}},
+        {"EXPECT_EQ(window.received[0].msg, 1130u);", {1}},
+        {"SendMessage(window, 1344u, 0, 0);", {1}},
         {"constexpr UINT kOpen = 1130;", {1}},
         {"SendMessage(window, DM_ADDWINDOWDTL, 1, 0);", {}},
         {"SendMessage(window, WM_USER + 1344.5, 0, 0); LoadString(1344); int x = 1130;", {}},

@@ -1,4 +1,5 @@
 #include "core/dtmsgs.h"
+#include "objects/objmsgs.h"
 #include "objects_world.h"
 
 #include "objects/cvdocum.h"
@@ -173,7 +174,7 @@ TEST_F(ContentsTest, AnOpenFolderGetsItsObjectsThroughItsWindow)
     const auto sent = window.Received(DM_ADDWINDOWDTL);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].wParam, 0u) << "the window is not visible";
-    auto* object = reinterpret_cast<cvCommonIcon*>(sent[0].lParam);
+    auto* object = AddWindowDtlObject(sent[0].lParam);
     EXPECT_EQ(object->GtIconType(), cvDocumentType);
     delete object;
 }
@@ -247,7 +248,7 @@ TEST_F(ContentsTest, FoldersCopyAndMove)
     EXPECT_EQ(source->GtNumFldrDtls(), 0);
     const auto told = window.Received(DM_SETNEWFOLDERPTR);
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].lParam, reinterpret_cast<LPARAM>(moved));
+    EXPECT_EQ(SetNewFolderPtrFolder(told[0].lParam), moved);
 }
 
 TEST_F(ContentsTest, TheAliasFormTakesTheEntrysFaceAndTheSourcesGeometry)
@@ -308,8 +309,8 @@ TEST_F(ContentsTest, OpenFoldersAreReopenedDepthFirst)
     root->cvOpenDetails(main.hwnd);
     const auto asked = main.Received(DM_CREATEAFOLDER);
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0].lParam, reinterpret_cast<LPARAM>(a));
-    EXPECT_EQ(asked[1].lParam, reinterpret_cast<LPARAM>(b));
+    EXPECT_EQ(CreateAFolderFolder(asked[0].lParam), a);
+    EXPECT_EQ(CreateAFolderFolder(asked[1].lParam), b);
 }
 
 TEST_F(ContentsTest, AFolderTreeRoundTripsInOneFile)

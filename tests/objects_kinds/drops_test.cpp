@@ -1,9 +1,11 @@
 // Drops on services and applications: the count check, which dropped icons
 // an application takes, and how it hands them to the DMS.
 #include "cvint/records.h"
+#include "core/dtmsgs.h"
 #include "objects/cvapplic.h"
 #include "objects/cvdocum.h"
 #include "objects/deskserv.h"
+#include "objects/objmsgs.h"
 #include "tests/dms/dms_world.h"
 #include "tests/objects_kinds/recording_window.h"
 
@@ -74,11 +76,11 @@ TEST(ServiceIcon, RunsItsCommandInTheActiveOrTheDragWindow)
     ShowWindow(active.hwnd, SW_SHOW);
     SetActiveWindow(active.hwnd);
     ASSERT_EQ(GetActiveWindow(), active.hwnd);
-    cvServiceIcon service(nullptr, 1, nullptr, "Comment", 1154);
+    cvServiceIcon service(nullptr, 1, nullptr, "Comment", CM_COMMENT);
     service.StMaxItemsProc(2);
     service.OpenIcon();
     ASSERT_EQ(active.received.size(), 1u);
-    EXPECT_EQ(active.received[0].msg, 1154u);
+    EXPECT_EQ(active.received[0].msg, static_cast<UINT>(CM_COMMENT));
     EXPECT_EQ(active.received[0].wParam, 0u);
     EXPECT_EQ(active.received[0].lParam, 0);
 
@@ -87,7 +89,7 @@ TEST(ServiceIcon, RunsItsCommandInTheActiveOrTheDragWindow)
     three.Document("TEXT", "MAIN");
     EXPECT_EQ(service.ReceiveDrops(drag.hwnd, three.list), 0);
     ASSERT_EQ(drag.received.size(), 1u);
-    EXPECT_EQ(drag.received[0].msg, 1154u);
+    EXPECT_EQ(drag.received[0].msg, static_cast<UINT>(CM_COMMENT));
 
     // Too many: nothing runs (a print service prints nothing).
     three.Document("TEXT", "MAIN");
@@ -233,9 +235,9 @@ TEST_F(DmsApplicationDrop, OrdinaryApplicationOpensWhatMatchesInTheDragWindow)
     dropped.Document("TEXT", "LAW", dms.lawDoc);
     EXPECT_EQ(App("TEXT", 1).ReceiveDrops(drag.hwnd, dropped.list), 0);
     ASSERT_EQ(drag.received.size(), 2u);
-    EXPECT_EQ(drag.received[0].msg, 1327u);
-    EXPECT_EQ(drag.received[0].lParam, reinterpret_cast<LPARAM>(dropped.list[1].icon));
-    EXPECT_EQ(drag.received[1].msg, 1130u);
+    EXPECT_EQ(drag.received[0].msg, static_cast<UINT>(DM_REMOTEDESELECT));
+    EXPECT_EQ(RemoteDeselectIcon(drag.received[0].lParam), dropped.list[1].icon);
+    EXPECT_EQ(drag.received[1].msg, static_cast<UINT>(CM_OPEN));
 }
 
 TEST_F(DmsApplicationDrop, UnknownApplicationEndsSilently)

@@ -1,9 +1,11 @@
 // Opening objects: an application starts its program in its working
 // directory, a document is retrieved through the DMS, a search has its
 // window run it with the object's criteria and scope.
+#include "core/dtmsgs.h"
 #include "objects/cvapplic.h"
 #include "objects/cvdocum.h"
 #include "objects/cvsearch.h"
+#include "objects/objmsgs.h"
 #include "platform/owl/window.h"
 #include "platform/win/dosruntime.h"
 #include "tests/dms/dms_world.h"
@@ -154,9 +156,9 @@ TEST_F(DmsOpen, SearchRunsInItsWindowWithItsCriteriaAndScope)
     EXPECT_EQ(search.GtIconType(), cvSearchType);
     search.OpenIcon();
     ASSERT_EQ(window.received.size(), 1u);
-    EXPECT_EQ(window.received[0].msg, 1165u);
+    EXPECT_EQ(window.received[0].msg, static_cast<UINT>(CM_PROFILESEARCH));
     EXPECT_EQ(window.received[0].wParam, 1u);
-    EXPECT_NE(window.received[0].lParam, 0);
+    EXPECT_NE(RunSearchScopeAfter(window.received[0].wParam, window.received[0].lParam), nullptr);
 
     char got[cvServices::qbeSize] = {};
     char gotComment[cvServices::qbeCommentSize] = {};
@@ -211,7 +213,7 @@ TEST_F(DmsOpen, FullTextSearchAndItsCriteriaAsText)
     EXPECT_STREQ(search.GtCriteriaAsText().get(), "fence");
     search.OpenIcon();
     ASSERT_EQ(window.received.size(), 1u);
-    EXPECT_EQ(window.received[0].msg, 1166u);
+    EXPECT_EQ(window.received[0].msg, static_cast<UINT>(CM_FULLTEXTSEARCH));
     char got[cvServices::fullTextSize] = {};
     cvServices().cvGtFullTextCrit(got);
     EXPECT_STREQ(got, "fence");
