@@ -5,6 +5,7 @@
 #include "core/menuitem.h"
 #include "dms/cvserv.h"
 #include "objects/cvcomico.h"
+#include "objects/cvfolder.h"
 #include "platform/win/dosruntime.h"
 #include "platform/win/module.h"
 #include "platform/win/profile.h"
@@ -282,5 +283,6 @@ void cvGlobal::PdResetGlobals()
     issysmgr = 0;
     custommenu = 0;
     menuison = 1;
+    delete MainFolder;
     MainFolder = nullptr;
 }

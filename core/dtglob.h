@@ -53,7 +53,8 @@ public:
     // null before the desktop is read.
     static cvCommonIcon* GetGlobalFormat(int type);
     // Deletes the default looks and the dataset list, and destroys the menu
-    // bar with its pop-ups.
+    // bar with its pop-ups. The main folder is not the globals' to delete:
+    // the main window's ShutDownWindow deletes it.
     static void DeleteGlobalVars();
 
     // ---- the global part of the desktop file ----
@@ -94,8 +95,8 @@ public:
     static void FreeTheMenu(HMENU menu);
 
     // Back to the state of a program that has just started (for a fresh
-    // start inside one process, as in tests). The objects must have been
-    // deleted before.
+    // start inside one process, as in tests): deletes what DeleteGlobalVars
+    // deletes and the main folder with its contents too.
     static void PdResetGlobals();
 
     // Desk-data directory, ending with a backslash once set.

@@ -5,6 +5,7 @@
 #include "core/dtmsgs.h"
 #include "alias/aliaslst.h"
 #include "core/dtglob.h"
+#include "core/resetstate.h"
 #include "objects/cvdocum.h"
 #include "objects/cvfolder.h"
 #include "objects/deskserv.h"
@@ -19,16 +20,11 @@ class AliasWorld {
 public:
     AliasWorld()
     {
-        cvGlobal::PdResetGlobals();
-        cvFolderIcon::PdResetFolders();
+        PdResetDesktopState();
         world.drives.writeFile("DESK/KEEP", "");
         cvGlobal::DeskDir.StTextStr("C:\\DESK\\");
     }
-    ~AliasWorld()
-    {
-        cvFolderIcon::PdResetFolders();
-        cvGlobal::PdResetGlobals();
-    }
+    ~AliasWorld() { PdResetDesktopState(); }
     AliasWorld(const AliasWorld&) = delete;
     AliasWorld& operator=(const AliasWorld&) = delete;
 

@@ -8,6 +8,7 @@
 #include "core/deskset.h"
 #include "core/dtglob.h"
 #include "core/menuitem.h"
+#include "core/resetstate.h"
 #include "cvint/cvint.h"
 #include "cvint/cvint_automation.h"
 #include "cvint/store.h"
@@ -26,8 +27,6 @@ public:
                                      {1543, "APPLICON"}, {1544, "CVDSKTOP"}, {1548, "Caption"}})
     {
         ResetDesktop();
-        cvServices::CurrentDataset = cvText();
-        cvServices::playingintcall = 0;
         PdSetDmsLogin(login);
         {
             cvstore::Store store(world.drives.hostPath("CORVANE"), true);
@@ -56,7 +55,6 @@ public:
         if (!CVNOTLOADED())
             CVEXITCORVANE();
         PdSetDmsLogin("");
-        cvServices::CurrentDataset = cvText();
     }
     DeskFilesWorld(const DeskFilesWorld&) = delete;
     DeskFilesWorld& operator=(const DeskFilesWorld&) = delete;
@@ -75,25 +73,17 @@ public:
     }
 
     // Forgets every object and setting, as a program that starts again.
+    // The directories, user and DMS command stay, as the same command line
+    // would give them again.
     static void ResetDesktop()
     {
-        if (cvGlobal::MainFolder != nullptr) {
-            cvGlobal::MainFolder->FlushFolderDetail();
-            delete cvGlobal::MainFolder;
-            cvGlobal::MainFolder = nullptr;
-        }
         const cvText desk = cvGlobal::DeskDir, echo = cvGlobal::EchoDir, user = cvGlobal::UserCode,
                      command = cvGlobal::CorvaneCommand;
-        cvGlobal::PdResetGlobals();
+        PdResetDesktopState();
         cvGlobal::DeskDir = desk;
         cvGlobal::EchoDir = echo;
         cvGlobal::UserCode = user;
         cvGlobal::CorvaneCommand = command;
-        cvGlobalMenu::menuarray.flush(TShouldDelete::Delete);
-        cvFolderIcon::PdResetFolders();
-        cvDesktopSettingFlags::PdResetSettings();
-        cvDiskIO::StSaveInterruption(-1);
-        cvDiskIO::cvFileVersion = CV_FILEVERSION;
     }
 
     // A sub-folder titled title in folder (the main folder by default).

@@ -1,6 +1,7 @@
 // The menu bar built from the "COMMANDS" resource by the user's rights.
 #include "core/dtglob.h"
 #include "core/dtmsgs.h"
+#include "core/resetstate.h"
 #include "core/menuitem.h"
 #include "dms/cvserv.h"
 #include "platform/win/files.h"
@@ -57,16 +58,14 @@ class DesktopMenu : public ::testing::Test {
 protected:
     DesktopMenu() : world(3700)
     {
-        cvGlobal::PdResetGlobals();
+        PdResetDesktopState();
         cvServices::CurrentDataset.StTextStr("MAIN");
         RegisterCommands();
         cvGlobal::groupaccess = cvText(std::string(20, '\xFF').data(), 20);
     }
     ~DesktopMenu() override
     {
-        cvGlobalMenu::menuarray.flush(TShouldDelete::Delete);
-        cvServices::CurrentDataset = cvText();
-        cvGlobal::PdResetGlobals();
+        PdResetDesktopState();
     }
     // Takes the rights of the given commands away.
     static void Deny(std::initializer_list<int> commands)

@@ -2,6 +2,7 @@
 // file.
 #include "core/deskset.h"
 #include "core/dtglob.h"
+#include "core/resetstate.h"
 #include "core/globvars.h"
 #include "look/cvicoinf.h"
 #include "objects/cvcomico.h"
@@ -25,16 +26,7 @@ protected:
     GlobalPart() : world(3700, defaultNames) { Reset(); }
     ~GlobalPart() override { Reset(); }
 
-    static void Reset()
-    {
-        if (cvGlobal::MainFolder != nullptr) {
-            cvGlobal::MainFolder->FlushFolderDetail();
-            delete cvGlobal::MainFolder;
-        }
-        cvGlobal::PdResetGlobals();
-        cvFolderIcon::PdResetFolders();
-        cvDesktopSettingFlags::PdResetSettings();
-    }
+    static void Reset() { PdResetDesktopState(); }
 
     DeskWorld world;
 };

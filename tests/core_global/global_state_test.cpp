@@ -1,5 +1,6 @@
 // The settings record, the format slots, the dataset list and the menu that
 // the global state owns.
+#include "core/resetstate.h"
 #include "core/deskset.h"
 #include "core/dtglob.h"
 #include "core/globvars.h"
@@ -15,7 +16,7 @@ namespace {
 
 TEST(Settings, InitialValues)
 {
-    cvDesktopSettingFlags::PdResetSettings();
+    PdResetDesktopState();
     cvDesktopSettingFlags s;
     EXPECT_EQ(s.GtConfirmToExit(), 1);
     EXPECT_EQ(s.GtConfirmRemove(), 1);
@@ -28,7 +29,7 @@ TEST(Settings, InitialValues)
 TEST(Settings, RecordRoundTripAndShortRead)
 {
     TempDrives drives;
-    cvDesktopSettingFlags::PdResetSettings();
+    PdResetDesktopState();
     {
         cvDesktopSettingFlags s;
         s.StConfirmToExit(0);
@@ -108,7 +109,7 @@ TEST(Datasets, SortedByNameAndFound)
 
 TEST(GlobalState, DeleteGlobalVarsFreesListsAndMenu)
 {
-    cvGlobal::PdResetGlobals();
+    PdResetDesktopState();
     HMENU bar = CreateMenu();
     HMENU file = CreatePopupMenu();
     HMENU sub = CreatePopupMenu();
@@ -136,7 +137,7 @@ TEST(GlobalState, DeleteGlobalVarsFreesListsAndMenu)
     EXPECT_EQ(cvGlobal::globvariable, nullptr);
     EXPECT_EQ(cvGlobal::GetGlobalFormat(0), nullptr);
     EXPECT_TRUE(cvGlobal::GtDatasetList().isEmpty());
-    cvGlobal::PdResetGlobals();
+    PdResetDesktopState();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The rights test on a rights bit string.
+#include "core/resetstate.h"
 #include "core/dtglob.h"
 #include "dms/cvserv.h"
 
@@ -12,13 +13,12 @@ class Rights : public ::testing::Test {
 protected:
     Rights()
     {
-        cvGlobal::PdResetGlobals();
+        PdResetDesktopState();
         cvServices::CurrentDataset.StTextStr("MAIN");
     }
     ~Rights() override
     {
-        cvServices::CurrentDataset = cvText();
-        cvGlobal::PdResetGlobals();
+        PdResetDesktopState();
     }
 };
 

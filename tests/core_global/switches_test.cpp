@@ -1,5 +1,6 @@
 // The configuration of the desktop: INI files, the command line and the
 // check of the desk-data directory.
+#include "core/resetstate.h"
 #include "core/dtglob.h"
 #include "platform/win/kernel.h"
 #include "tests/core_global/desk_world.h"
@@ -16,7 +17,7 @@ class Switches : public ::testing::Test {
 protected:
     Switches()
     {
-        cvGlobal::PdResetGlobals();
+        PdResetDesktopState();
         world.drives.writeFile("PROG/CVDSKTOP.EXE", "");
         PdSetModuleFileName(world.drives.hostPath("PROG/CVDSKTOP.EXE").c_str());
         world.drives.writeFile("DATA/KEEP", "");
@@ -25,7 +26,7 @@ protected:
     ~Switches() override
     {
         PdSetModuleFileName(nullptr);
-        cvGlobal::PdResetGlobals();
+        PdResetDesktopState();
     }
 
     DeskWorld world;
@@ -50,7 +51,7 @@ TEST_F(Switches, CommandLineTokens)
         {"/deskdata=c:\\data /user= /unknown=1 plain", "c:\\data\\", "", "", ""},
     };
     for (const Case& c : cases) {
-        cvGlobal::PdResetGlobals();
+        PdResetDesktopState();
         EXPECT_EQ(cvGlobal::cvParseCommandLine(c.line), 0) << c.line;
         EXPECT_EQ(Text(cvGlobal::DeskDir), c.deskDir) << c.line;
         EXPECT_EQ(Text(cvGlobal::EchoDir), c.echoDir) << c.line;

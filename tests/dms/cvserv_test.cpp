@@ -1,4 +1,5 @@
 // The document services against a real DMS store.
+#include "core/resetstate.h"
 #include "core/dtmsgs.h"
 #include "dms/cvserv.h"
 #include "dms/dmserrors.h"
@@ -315,7 +316,6 @@ TEST_F(Services, LoadingTellsTheMainWindowOnceThereIsAMainFolder)
     HWND main = CreateWindow("TitleCounter", "Desktop", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
                              nullptr, nullptr);
     ASSERT_NE(main, nullptr);
-    cvFolderIcon::PdResetFolders();
     cvFolderIcon::OpenFolderAs(cvMainFolderNumber, main, 0);
     titleRebuilds = 0;
 
@@ -323,13 +323,11 @@ TEST_F(Services, LoadingTellsTheMainWindowOnceThereIsAMainFolder)
     EXPECT_EQ(titleRebuilds, 0);
     services.cvExitCorvane();
 
-    // The folder is only looked at for being there.
-    alignas(8) static char folder[8];
-    cvGlobal::MainFolder = reinterpret_cast<cvFolderIcon*>(folder);
+    cvGlobal::MainFolder = new cvFolderIcon(nullptr, 1, nullptr, "", cvMainFolderNumber, POINT{77, 69},
+                                            cvDefaultFolderColor);
     EXPECT_EQ(services.cvLoadCorvane(), 0);
     EXPECT_EQ(titleRebuilds, 1);
-    cvGlobal::MainFolder = nullptr;
-    cvFolderIcon::PdResetFolders();
+    PdResetDesktopState();
     DestroyWindow(main);
 }
 

@@ -4,6 +4,7 @@
 // file and message boxes of DeskWorld.
 #pragma once
 
+#include "core/resetstate.h"
 #include "core/dtglob.h"
 #include "cvint/cvint.h"
 #include "cvint/cvint_automation.h"
@@ -26,9 +27,7 @@ class DmsWorld {
 public:
     explicit DmsWorld(const std::map<int, std::string>& strings = {}) : world(3700, strings)
     {
-        cvGlobal::PdResetGlobals();
-        cvServices::CurrentDataset = cvText();
-        cvServices::playingintcall = 0;
+        PdResetDesktopState();
         PdSetDmsLogin(login);
 
         world.drives.writeFile("FILES/MEMO.TXT", "a memo about fences\n");
@@ -68,9 +67,7 @@ public:
             CVEXITCORVANE();
         PdSetDmsDialogResponder({});
         PdSetDmsLogin("");
-        cvServices::CurrentDataset = cvText();
-        cvServices::playingintcall = 0;
-        cvGlobal::PdResetGlobals();
+        PdResetDesktopState();
     }
 
     DmsWorld(const DmsWorld&) = delete;

@@ -8,6 +8,7 @@
 #include "core/deskset.h"
 #include "core/dtglob.h"
 #include "core/globvars.h"
+#include "core/resetstate.h"
 #include "look/cvicoinf.h"
 #include "objects/cvcomico.h"
 #include "objects/cvfolder.h"
@@ -83,9 +84,7 @@ class ObjectsWorld : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        cvFolderIcon::PdResetFolders();
-        cvDesktopSettingFlags::PdResetSettings();
-        cvDiskIO::cvFileVersion = CV_FILEVERSION;
+        PdResetDesktopState();
         cvGlobal::globvariable = new cvGlobalVars;
         for (int kind = 0; kind < cvGlobalVars::formatCount; ++kind) {
             auto* format = new cvCommonIcon(nullptr, kind + 1, "FORMAT", "format");
@@ -93,15 +92,7 @@ protected:
             cvGlobal::globvariable->SetFormats(kind, format);
         }
     }
-    void TearDown() override
-    {
-        for (int kind = 0; kind < cvGlobalVars::formatCount; ++kind)
-            delete cvGlobal::globvariable->GetFormats(kind);
-        delete cvGlobal::globvariable;
-        cvGlobal::globvariable = nullptr;
-        cvFolderIcon::PdResetFolders();
-        cvDesktopSettingFlags::PdResetSettings();
-    }
+    void TearDown() override { PdResetDesktopState(); }
 
     // The default look of a kind.
     static cvIconInfo* DefaultLook(int kind) { return cvGlobal::GetGlobalFormat(kind)->GtFormatPtr(); }

@@ -1,5 +1,6 @@
 // The records of documents, searches, services and applications: written
 // byte for byte as read, older file versions, and damaged records.
+#include "core/resetstate.h"
 #include "core/cvdiskio.h"
 #include "objects/cvapplic.h"
 #include "objects/cvdocum.h"
@@ -85,11 +86,7 @@ std::vector<Record> CurrentRecords()
 
 class KindRecords : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        cvFolderIcon::PdResetFolders();
-        cvBitmap::StBitmapInstance(nullptr);
-    }
+    void TearDown() override { PdResetDesktopState(); }
     ScratchFile scratch;
 };
 
