@@ -5,12 +5,15 @@
 
 #include "core/cvdiskio.h"
 #include "core/menuitem.h"
+#include "objects/kindfactory.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <set>
 
 namespace {
 
@@ -128,6 +131,34 @@ TEST_F(ForeignDesktops, MenuWordsAndTheArray)
         EXPECT_EQ(cvGlobal::menuison, c.menuOn) << int(c.on) << int(c.custom) << c.items;
         EXPECT_EQ(cvGlobal::custommenu, c.custom);
     }
+}
+
+// A folder with the largest number reads, keeps its number, and new
+// folders still get numbers of their own.
+TEST_F(ForeignDesktops, LargestFolderNumber)
+{
+    constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
+    ASSERT_EQ(cvGlobal::cvSetToDefault(), 0);
+    DeskFilesWorld::AddFolder("Two");
+    cvGlobal::MainFolder->AddFolderDetail(
+        300, 10, new cvFolderIcon(nullptr, cvFolderIcon::GtNextDtlId(), "FOLDICON", "Top", largest, POINT{77, 69},
+                                  cvDefaultFolderColor));
+    DeskFilesWorld::AddFolder("In top", Folder(largest));
+    ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
+
+    ASSERT_EQ(ReadAgain(), 0);
+    EXPECT_TRUE(w.TakeCaptions().empty());
+    ASSERT_EQ(DeskFilesWorld::Shape(), "Two,Top[In top]");
+    ASSERT_NE(Folder(largest), nullptr);
+    std::set<std::int32_t> numbers;
+    for (const cvFolderIcon* f : cvFolderTree(*cvGlobal::MainFolder, true))
+        numbers.insert(f->GtFolderNum());
+    ASSERT_EQ(numbers.size(), 4u);
+    for (const char* title : {"New 1", "New 2"})
+        EXPECT_TRUE(numbers.insert(DeskFilesWorld::AddFolder(title)->GtFolderNum()).second) << title;
+    ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
+    ASSERT_EQ(ReadAgain(), 0);
+    EXPECT_EQ(DeskFilesWorld::Shape(), "Two,New 1,New 2,Top[In top]");
 }
 
 }  // namespace

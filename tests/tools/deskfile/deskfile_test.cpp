@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <sys/wait.h>
 
@@ -205,6 +206,18 @@ TEST_F(DeskfileTool, ReadsTheTemporarySetOfACutOffSave)
     ASSERT_EQ(Deskfile("rewrite " + w.DeskUserDir()).status, 0);
     EXPECT_EQ(DeskFilesWorld::Files(dir), (std::vector<std::string>{"DESKTOP.MNU", "DESKTOP.SET", "_______1.FLD",
                                                                    "_______2.FLD", "_______3.FLD"}));
+}
+
+// The largest folder number is a folder like any other.
+TEST_F(DeskfileTool, LargestFolderNumber)
+{
+    cvGlobal::MainFolder->AddFolderDetail(
+        300, 10, new cvFolderIcon(nullptr, cvFolderIcon::GtNextDtlId(), "FOLDICON", "Top",
+                                  std::numeric_limits<std::int32_t>::max(), POINT{77, 69}, cvDefaultFolderColor));
+    ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
+    const ToolRun run = Deskfile("check " + w.DeskUserDir());
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("4 folder files"), std::string::npos) << run.out;
 }
 
 TEST_F(DeskfileTool, BadArguments)
