@@ -98,8 +98,8 @@ public:
     // Writes DESKTEMP.MNU of MainLocation's user directory, flushed: 0 or -1.
     int cvSaveMenu();
     // Reads the menu file of the set being read (none counts as no file)
-    // and builds the menu bar.
-    void cvReadMenu();
+    // and builds the menu bar; whether the menu words could be read.
+    bool cvReadMenu();
     // Deletes name.SET and name.MNU of base's user directory and every file
     // there matching "*" + extension; 0 or -1.
     int cvDeleteFiles(const char* base, const char* name, const char* extension);
@@ -143,9 +143,33 @@ public:
 
 private:
     friend class cvSaveRun;
+    friend class cvSetReading;
     static int interruptafter;
     // A cut-off save's temporary set is being read (folder files ".TMP").
     static bool readingtemp;
+};
+
+// The set of files read from a base directory's user directory: the final
+// set when its DESKTOP.SET is there, else the sealed temporary set of a save
+// cut off while it replaced the final set. While this lives, folder and menu
+// files are opened from that set.
+class cvSetReading {
+public:
+    explicit cvSetReading(const std::string& base);
+    ~cvSetReading();
+    cvSetReading(const cvSetReading&) = delete;
+    cvSetReading& operator=(const cvSetReading&) = delete;
+
+    // "DESKTOP" or "DESKTEMP"; null when the directory holds no set.
+    const char* Name() const { return name_; }
+    // The path of the set's desktop file, empty when there is none.
+    const std::string& DesktopFile() const { return desktop_; }
+    // The extension of the set's folder files.
+    const char* FolderExt() const;
+
+private:
+    const char* name_ = nullptr;
+    std::string desktop_;
 };
 
 // The names of a user directory's files.

@@ -195,12 +195,13 @@ bool cvGlobalMenu::cvReadMenuFlags(HFILE file)
     return true;
 }
 
-void cvGlobalMenu::cvReadMenu(HFILE file)
+bool cvGlobalMenu::cvReadMenu(HFILE file)
 {
-    cvReadMenuFlags(file);
+    const bool read = cvReadMenuFlags(file);
     if (cvGlobal::custommenu == 0)
         GtDefaultMenu();
     BuildMenuBar();
+    return read;
 }
 
 int cvGlobalMenu::cvSaveMenu(HFILE file)

@@ -118,8 +118,10 @@ class cvGlobalMenu {
 public:
     // Empties the array and fills it from the resource "COMMANDS".
     static void GtDefaultMenu();
-    // Reads the menu file (HFILE_ERROR: none) and builds the menu bar.
-    static void cvReadMenu(HFILE file);
+    // Reads the menu file (HFILE_ERROR: none) and builds the menu bar: with
+    // the custom-menu flag set the array is kept as it is, and an array of
+    // fewer than 3 items switches the menu off. Whether the flags were read.
+    static bool cvReadMenu(HFILE file);
     // Reads only the two flags of the menu file into cvGlobal: the menu-on
     // flag when the first word can be read, then the custom-menu flag (0
     // when the second cannot). False when not even the first could.

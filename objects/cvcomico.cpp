@@ -29,7 +29,7 @@ cvCommonIcon::cvCommonIcon(TWindow* parent, std::int32_t id, const char* imageNa
 }
 
 cvCommonIcon::cvCommonIcon(std::int32_t id, const cvCommonIcon& source, const char* aliasListName, int aliasId)
-    : cvBitmap(source.GtBmapDisk(), source.GetIconNumber()),
+    : cvBitmap(source.GtBmapDisk(), source.GetIconNumber(), source.GtFromDisk()),
       cvText(static_cast<const cvText&>(source)),
       parent(source.parent),
       id(id),

@@ -1,5 +1,6 @@
 // The administrators' tool over files the desktop saved.
 #include "tests/core_desk/desk_files_world.h"
+#include "tests/core_desk/list_files.h"
 
 #include "alias/aliaslst.h"
 #include "objects/cvdocum.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <sys/wait.h>
 
@@ -93,6 +95,9 @@ TEST_F(DeskfileTool, CheckRejectsATruncatedFolderFile)
 
 TEST_F(DeskfileTool, RewriteKeepsEveryRecord)
 {
+    // The tool finds the pictures among the program's resources, which this
+    // test's saves do not: its first rewrite marks them so.
+    ASSERT_EQ(Deskfile("rewrite " + w.DeskUserDir()).status, 0);
     const std::vector<std::string> names = DeskFilesWorld::Files(w.DeskUserDir());
     std::map<std::string, std::string> before;
     for (const std::string& name : names)
@@ -131,6 +136,88 @@ TEST_F(DeskfileTool, AliasListDump)
     const std::string whole = Read(path);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() - 1);
     EXPECT_EQ(Deskfile("alias " + path).status, 1);
+}
+
+// The tool reads as the desktop does: a folder shows every entry of its
+// list, and the rewrite writes them.
+TEST_F(DeskfileTool, RewriteAddsNewListEntries)
+{
+    std::int32_t team = 0, crew = 0;
+    SaveFoldersOfGrownLists(team, crew);
+    ASSERT_EQ(Deskfile("rewrite " + w.DeskUserDir()).status, 0);
+    const auto file = [&](std::int32_t n) { return w.DeskUserDir() + "/" + cvDeskNames::FolderFileName(n) + ".FLD"; };
+    EXPECT_EQ(StoredCount(file(team)), 4);
+    EXPECT_EQ(StoredCount(file(crew)), 5);
+}
+
+// Alias objects whose picture is a resource name of the program are
+// written with the from-disk flag 0.
+TEST_F(DeskfileTool, AliasPicturesFromResources)
+{
+    std::int32_t team = 0, crew = 0;
+    SaveFoldersOfGrownLists(team, crew);
+    WriteDocumentList("TEAM.ALS", 4, "APPLICON");
+    const std::string list = w.world.drives.hostPath("DESKDATA/TEAM.ALS");
+    std::string bytes = Read(list);
+    SetFromDiskFlags(bytes, "APPLICON", 0);
+    std::ofstream(list, std::ios::binary | std::ios::trunc) << bytes;
+    const std::string file = w.DeskUserDir() + "/" + cvDeskNames::FolderFileName(team) + ".FLD";
+    bytes = Read(file);
+    SetFromDiskFlags(bytes, "DOCICON", 1);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_EQ(Deskfile("rewrite " + w.DeskUserDir()).status, 0);
+    bytes = Read(file);
+    EXPECT_EQ(FromDiskFlagAfter(bytes, "DOCICON"), 0);
+    EXPECT_EQ(FromDiskFlagAfter(bytes, "APPLICON"), 0);
+}
+
+// The menu words as the desktop reads them: a custom menu is never rebuilt,
+// and the tool holds no custom array, so it is off.
+TEST_F(DeskfileTool, MenuWordsReadAsTheDesktopReadsThem)
+{
+    const std::string path = w.DeskUserDir() + "/DESKTOP.MNU";
+    const struct {
+        std::string words, written;
+    } cases[] = {{std::string("\1\0\0\0", 4), std::string("\1\0\0\0", 4)},
+                 {std::string("\0\0\0\0", 4), std::string("\0\0\0\0", 4)},
+                 {std::string("\1\0\1\0", 4), std::string("\0\0\1\0", 4)},
+                 {std::string("\1\0", 2), std::string("\1\0\0\0", 4)}};
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.words;
+        ASSERT_EQ(Deskfile("rewrite " + w.DeskUserDir()).status, 0);
+        EXPECT_EQ(Read(path), c.written) << c.words.size();
+    }
+}
+
+// After a save cut off with only its temporary set sealed, the tool reads
+// that set and its rewrite finishes the replacement.
+TEST_F(DeskfileTool, ReadsTheTemporarySetOfACutOffSave)
+{
+    const std::string dir = w.DeskUserDir() + "/";
+    for (const std::string& name : DeskFilesWorld::Files(dir)) {
+        const std::string stem = name.substr(0, name.find('.'));
+        const std::string ext = name.substr(name.find('.'));
+        const std::string to = ext == ".FLD" ? stem + ".TMP" : "DESKTEMP" + ext;
+        fs::rename(dir + name, dir + to);
+    }
+    const ToolRun check = Deskfile("check " + w.DeskUserDir());
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_NE(Deskfile("dump " + w.DeskUserDir()).out.find("\"name\": \"Old\""), std::string::npos);
+    ASSERT_EQ(Deskfile("rewrite " + w.DeskUserDir()).status, 0);
+    EXPECT_EQ(DeskFilesWorld::Files(dir), (std::vector<std::string>{"DESKTOP.MNU", "DESKTOP.SET", "_______1.FLD",
+                                                                   "_______2.FLD", "_______3.FLD"}));
+}
+
+// The largest folder number is a folder like any other.
+TEST_F(DeskfileTool, LargestFolderNumber)
+{
+    cvGlobal::MainFolder->AddFolderDetail(
+        300, 10, new cvFolderIcon(nullptr, cvFolderIcon::GtNextDtlId(), "FOLDICON", "Top",
+                                  std::numeric_limits<std::int32_t>::max(), POINT{77, 69}, cvDefaultFolderColor));
+    ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
+    const ToolRun run = Deskfile("check " + w.DeskUserDir());
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("4 folder files"), std::string::npos) << run.out;
 }
 
 TEST_F(DeskfileTool, BadArguments)
