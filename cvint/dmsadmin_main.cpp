@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -299,8 +300,9 @@ int run(const std::vector<std::string>& argv)
         }
         if (QFileInfo::exists(QString::fromStdString(all.words[1])))
             fail("will not overwrite " + all.words[1]);
-        if (!cvstore::copyFile(v->path, all.words[1]))
-            fail("cannot write " + all.words[1]);
+        if (const auto copied = cvstore::copyFile(v->path, all.words[1]); !copied.ok())
+            fail(copied.sourceError ? copied.why(v->path)
+                                    : "cannot write " + all.words[1] + ": " + std::strerror(copied.targetError));
     } else
         fail("unknown command " + command + (sub.empty() ? "" : " " + sub) + " (see dmsadmin --help)");
     return 0;

@@ -128,7 +128,7 @@ std::string copyToWork(Session& s, const cvstore::Profile& p, int version)
         if (!QFileInfo::exists(target))
             break;
     }
-    if (!cvstore::copyFile(v->path, target.toStdString()))
+    if (!cvstore::copyFile(v->path, target.toStdString()).ok())
         throw cvstore::StoreError("cannot copy the document's file");
     return target.toStdString();
 }

@@ -13,9 +13,12 @@ namespace {
 }
 }  // namespace
 
-Database::Database(const std::string& path, bool create)
+Database::Database(const std::string& path, Mode mode)
 {
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const int access = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
+                       : mode == Mode::Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                              : SQLITE_OPEN_READWRITE;
+    const int flags = access | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
@@ -23,7 +26,6 @@ Database::Database(const std::string& path, bool create)
         throw StoreError("cannot open " + path + ": " + message);
     }
     sqlite3_busy_timeout(db_, 10000);
-    exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
     exec("PRAGMA foreign_keys=ON");
 }
@@ -42,6 +44,12 @@ void Database::exec(const char* sql)
         sqlite3_free(message);
         throw StoreError(text);
     }
+}
+
+std::int64_t Database::integer(const char* sql)
+{
+    Statement st(db_, sql);
+    return st.step() ? st.integer(0) : 0;
 }
 
 Statement Database::prepare(const char* sql)
@@ -108,6 +116,13 @@ Statement& Statement::bindOptional(int index, const std::optional<std::string>& 
     return text ? bind(index, *text) : bindNull(index);
 }
 
+Statement& Statement::bindBlob(int index, std::string_view bytes)
+{
+    if (sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT) != SQLITE_OK)
+        fail(db_, "bind");
+    return *this;
+}
+
 bool Statement::step()
 {
     const int rc = sqlite3_step(stmt_);
@@ -161,6 +176,25 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     db_.exec("COMMIT");
+    open_ = false;
+}
+
+Savepoint::Savepoint(Database& db) : db_(db)
+{
+    db_.exec("SAVEPOINT part");
+}
+
+Savepoint::~Savepoint()
+{
+    if (!open_)
+        return;
+    sqlite3_exec(db_.handle(), "ROLLBACK TO part", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_.handle(), "RELEASE part", nullptr, nullptr, nullptr);
+}
+
+void Savepoint::release()
+{
+    db_.exec("RELEASE part");
     open_ = false;
 }
 

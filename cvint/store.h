@@ -87,11 +87,20 @@ private:
     Refusal why_;
 };
 
+enum class Access { ReadWrite, ReadOnly };
+
 class Store {
 public:
     // Opens the store in directory (a host path). create: make the directory
-    // and an empty store when missing.
-    Store(const std::string& directory, bool create);
+    // and an empty store when there is no database yet. Refused (StoreError
+    // with the reason) when the database is empty, not a store, of a newer
+    // version, or missing beside document files. Opening a store that is up
+    // to date writes nothing; an older one is upgraded first (not when
+    // opened read-only).
+    Store(const std::string& directory, bool create, Access access = Access::ReadWrite);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
 
     const std::string& directory() const { return directory_; }
     Database& db() { return db_; }
@@ -141,16 +150,24 @@ public:
     std::vector<Hit> searchText(const std::string& match, const std::vector<std::string>& datasets, int limit);
     std::vector<Hit> worklist(const std::string& user, int limit);
 
-    // Batched import for dmsadmin and benchmarks: one transaction.
+    // A write transaction of the store (BEGIN IMMEDIATE). The document files
+    // written inside it go with it: when it ends without a commit, or the
+    // commit fails, they are removed, so no file is left without its row.
     class Batch {
     public:
-        explicit Batch(Store& store) : tx_(store.db_) {}
-        void commit() { tx_.commit(); }
+        explicit Batch(Store& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        void commit();
 
     private:
+        Store& store_;
         Transaction tx_;
+        bool committed_ = false;
     };
-    // As addProfile, but inside the caller's Batch.
+    // As addProfile, but inside the caller's Batch; a failure undoes this
+    // profile alone (its row and file), the batch going on.
     std::int32_t addProfileInBatch(const std::string& dataset, const std::string& author,
                                    const ProfileFields& fields, const std::string& file, const std::string& text);
 
@@ -158,9 +175,13 @@ private:
     std::int32_t nextNumber();
     std::optional<std::int64_t> idOfDataset(const std::string& name);
     bool hasApplication(const std::string& code);
-    std::string storeFile(std::int64_t datasetId, std::int64_t profileId, int version, const std::string& source);
+    std::pair<std::string, std::string> storeFile(std::int64_t datasetId, std::int64_t profileId, int version,
+                                                  const std::string& source);
     void writeVersion(std::int64_t profileId, std::int64_t datasetId, int version, const std::string& author,
                       const std::string& file);
+    // Removes the document files written since the first `keep` of this
+    // write transaction.
+    void dropNewFiles(std::size_t keep);
     void index(std::int64_t profileId, const std::string& name, const std::string& keywords, const std::string& text);
     void unindex(std::int64_t profileId);
     Profile requireProfile(std::int32_t number);
@@ -168,6 +189,7 @@ private:
     std::string directory_;
     Database db_;
     std::set<QString> madeFolders_;
+    std::vector<std::string> newFiles_;  // written in the open write transaction
 };
 
 // The current time as the store writes it: "YYYY-MM-DD HH:MM:SS", UTC.
