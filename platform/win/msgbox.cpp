@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win/classic_look.h"
 #include "platform/win/wndrecord.h"
 
 namespace {
@@ -93,6 +94,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
     if (handler())
         return handler()(owner, shownText, shownCaption, style);
 
+    PdUseClassicLook();
     HWND active = GetActiveWindow();
     QWidget* parent = nullptr;
     if (auto* r = pdwin::Record(owner ? pdwin::TopLevelOf(owner) : nullptr))

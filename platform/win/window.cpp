@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win/classic_look.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/gdi_internal.h"
 #include "platform/win/winwidget.h"
@@ -180,6 +181,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
     desktopHandle();
+    PdUseClassicLook();
     WindowClass* cls = FindClass(className);
     if (!cls) {
         // The standard control classes exist before any dialog, as on Windows.
