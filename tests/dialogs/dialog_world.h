@@ -4,7 +4,9 @@
 // classes registered. Records are compared as the bytes cvSave writes.
 #pragma once
 
+#include "core/dtglob.h"
 #include "look/cvbitmap.h"
+#include "objects/cvfolder.h"
 #include "platform/win/files.h"
 #include "tests/core_global/desk_world.h"
 #include "tests/dialogs/dialog_driver.h"
@@ -18,6 +20,8 @@
 class DialogWorld : public DeskWorld {
 public:
     DialogWorld()
+        : DeskWorld(3700, {{1540, "DOCICON"}, {1541, "FOLDICON"}, {1542, "SRCHICON"}, {1543, "APPLICON"},
+                           {1544, "CVDSKTOP"}})
     {
         cvBitmap::StBitmapInstance(Module());
         cvBitmap::StIconDirectory("C:\\DESK\\CVICONS\\");
@@ -56,6 +60,24 @@ public:
     }
 
     DialogDriver driver;
+};
+
+// The five default formats and an empty main folder for the life of a test.
+class DefaultDesktop {
+public:
+    DefaultDesktop()
+    {
+        cvGlobal::PdResetGlobals();
+        cvFolderIcon::PdResetFolders();
+        EXPECT_EQ(cvGlobal::cvSetToDefault(), 0);
+    }
+    ~DefaultDesktop()
+    {
+        cvGlobal::PdResetGlobals();
+        cvFolderIcon::PdResetFolders();
+    }
+    DefaultDesktop(const DefaultDesktop&) = delete;
+    DefaultDesktop& operator=(const DefaultDesktop&) = delete;
 };
 
 // Stored text bytes: maximum, stored length with the terminator, bytes.
