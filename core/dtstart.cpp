@@ -10,9 +10,11 @@
 #include "platform/win/dosruntime.h"
 #include "platform/win/exec.h"
 #include "platform/win/gdi.h"
+#include "platform/win/profile.h"
 #include "platform/win/resources.h"
 #include "platform/win/user.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -35,6 +37,13 @@ constexpr int dmsPathSize = 256;
 void StartupMessage(int textId) { cvMessage().cvShowMessage(startupCaption, textId, startupStyle); }
 
 }  // namespace
+
+int cvRunsAsShell()
+{
+    char shellLine[128] = {};
+    GetPrivateProfileString("boot", "shell", "progman.exe", shellLine, sizeof shellLine, "system.ini");
+    return std::strstr(shellLine, "cvdsktop") != nullptr ? 1 : 0;
+}
 
 // ---------------------------------------------------------------- the application
 

@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+// Non-zero when the desktop is the Windows shell: the shell line of
+// system.ini names it in lower case ("cvdsktop").
+int cvRunsAsShell();
+
 class cvStartApp : public TApplication {
 public:
     cvStartApp(LPCSTR name, HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int cmdShow, int shell);
