@@ -1,0 +1,50 @@
+// The running desktop: the main application and the main window, a folder
+// window on the main folder that carries the menu bar and owns every other
+// folder window.
+#pragma once
+
+#include "platform/owl/application.h"
+#include "windows/cvwindow.h"
+
+#include <cstdint>
+
+class cvFolderIcon;
+
+class cvdesktop : public TApplication {
+public:
+    cvdesktop(LPCSTR name, HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int cmdShow, int shell);
+    // Unloads the DMS.
+    ~cvdesktop() override;
+
+    // The menu keys, and the main window on the main folder.
+    void InitMainWindow() override;
+
+private:
+    std::int16_t shell;
+};
+
+class cvMainWindow : public cvWindow {
+public:
+    static constexpr char className[] = "DesktopWindow";
+
+    cvMainWindow(TWindow* parent, LPSTR title, cvFolderIcon* folder, int shell);
+
+    // The folder window's set-up, maximized as saved, then the folder
+    // windows that were open at the last save.
+    void SetupWindow() override;
+    // Asks first (exit dialog) as the shell or when the confirm-to-exit
+    // setting is on, else saves; as the shell, then ends the session.
+    BOOL CanClose() override;
+    // Deletes every object and the global state, then the window.
+    void ShutDownWindow() override;
+    // No menu keys while the desktop is an icon.
+    void WMSize(TMessage& msg) override;
+    // The session asks: yes while this window is ending it itself.
+    void WMQueryEndSession(TMessage& msg) override;
+    LPSTR GetClassName() override;
+
+private:
+    std::int16_t shell;
+    HACCEL savedaccel = nullptr;
+    bool endingsession = false;
+};

@@ -1,0 +1,134 @@
+// Real starts of the desktop program on bad and good configurations: what
+// the user is told, and how the program ends.
+#include <gtest/gtest.h>
+
+#include "desktop_process.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int failed = -1;
+
+// The box with that caption and text id was shown.
+::testing::AssertionResult Shown(const DesktopWorld& world, int captionId, int textId)
+{
+    const std::string wanted = DesktopWorld::Text(captionId) + "\t" + DesktopWorld::Text(textId);
+    for (const std::string& line : world.boxes())
+        if (line.find(wanted) != std::string::npos)
+            return ::testing::AssertionSuccess();
+    std::string all;
+    for (const std::string& line : world.boxes())
+        all += "\n  " + line;
+    return ::testing::AssertionFailure() << "no box " << captionId << "/" << textId << " among:" << all;
+}
+
+struct BadDeskData {
+    const char* name;
+    const char* switches;
+    int textId;
+};
+
+class DeskDataChecks : public ::testing::TestWithParam<BadDeskData> {};
+
+TEST_P(DeskDataChecks, NameTheFaultAndEndTheStart)
+{
+    DesktopWorld world;
+    world.write("C:\\PLAIN.TXT", "not a directory");
+    world.switches(GetParam().switches);
+    world.start();
+    EXPECT_EQ(world.finish(), failed);
+    EXPECT_TRUE(Shown(world, 3000, GetParam().textId));
+    EXPECT_EQ(world.boxes().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, DeskDataChecks,
+                         ::testing::Values(BadDeskData{"NotConfigured", "user=tester\n", 3003},
+                                           BadDeskData{"Missing", "deskdata=C:\\NOWHERE\nuser=tester\n", 3018},
+                                           BadDeskData{"AFile", "deskdata=C:\\PLAIN.TXT\nuser=tester\n", 3020}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Start, AsTheShellAFailedStartEndsTheSession)
+{
+    DesktopWorld world;
+    world.write("C:\\WINDOWS\\system.ini", "[boot]\nshell=cvdsktop.exe\n");
+    world.switches("user=tester\n");
+    world.start();
+    EXPECT_EQ(world.finish(), 0) << "the session ends as after ExitWindows";
+    EXPECT_TRUE(Shown(world, 3000, 3003));
+}
+
+TEST(Start, CommandLineWinsOverTheIniFile)
+{
+    DesktopWorld world;
+    world.mkdir("C:\\DESK");
+    world.switches("deskdata=C:\\DESK\nuser=tester\n");
+    world.start({"/deskdata=c:\\elsewhere"});
+    EXPECT_EQ(world.finish(), failed);
+    EXPECT_TRUE(Shown(world, 3000, 3018));
+}
+
+TEST(Start, AStoreThatCannotBeOpenedEndsTheStart)
+{
+    DesktopWorld world;
+    world.mkdir("C:\\DESK");
+    world.write("C:\\STOREFILE", "a file where the store should be");
+    world.switches("deskdata=C:\\DESK\nuser=tester\ncvcommand=store=C:\\STOREFILE\n");
+    world.start();
+    EXPECT_EQ(world.finish(), failed);
+    EXPECT_TRUE(Shown(world, 3000, 3001));
+}
+
+TEST(Start, ANewUserWhoDeclinesGetsNoDesktop)
+{
+    DesktopWorld world;
+    world.standard();
+    world.start({}, "no");
+    EXPECT_EQ(world.finish(), failed);
+    EXPECT_TRUE(Shown(world, 1529, 1530));
+    EXPECT_FALSE(std::filesystem::exists(world.host("C:\\DESK\\tester")));
+}
+
+// A desktop that runs is closed again through its exit dialog.
+void StartsWithDefaults(DesktopWorld& world, const std::string& answer)
+{
+    world.start({}, answer);
+    HWND main = world.waitForMainWindow();
+    ASSERT_NE(main, nullptr) << "the main window opened";
+    EXPECT_EQ(world.closeThroughExitDialog(main), 0);
+}
+
+TEST(Start, ANewUserWhoAcceptsGetsDirectoriesAndTheDefaultDesktop)
+{
+    DesktopWorld world;
+    world.standard();
+    StartsWithDefaults(world, "yes");
+    EXPECT_TRUE(Shown(world, 1529, 1530));
+    EXPECT_EQ(world.boxes().size(), 1u) << "no message for the missing desktop of a new user";
+    EXPECT_TRUE(std::filesystem::exists(world.host("C:\\DESK\\tester\\DESKTOP.SET"))) << "the exit dialog saved";
+}
+
+TEST(Start, AMissingDesktopGivesTheDefaultsAndSaysSo)
+{
+    DesktopWorld world;
+    world.standard();
+    world.mkdir("C:\\DESK\\TESTER");
+    StartsWithDefaults(world, "");
+    EXPECT_TRUE(Shown(world, 3030, 3031));
+}
+
+TEST(Start, ADamagedDesktopGivesTheDefaultsAndSaysSo)
+{
+    for (const std::string& damage : {std::string("\x90\x01", 2), std::string("\x90\x01\0\0\0\0garbage", 13),
+                                     std::string("\x91\x01\x10\x20\x30\x40", 6)}) {
+        SCOPED_TRACE(damage.size());
+        DesktopWorld world;
+        world.standard();
+        world.write("C:\\DESK\\TESTER\\DESKTOP.SET", damage);
+        StartsWithDefaults(world, "");
+        EXPECT_TRUE(Shown(world, 3040, 3041));
+    }
+}
+
+}  // namespace
