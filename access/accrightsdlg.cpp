@@ -6,6 +6,7 @@
 #include "core/dtglob.h"
 #include "core/dtstring.h"
 #include "core/menuitem.h"
+#include "dialogs/dlgplace.h"
 #include "dms/cvserv.h"
 #include "platform/owl/application.h"
 #include "platform/win/files.h"
@@ -33,16 +34,6 @@ constexpr DWORD rightsHelp = 2028;
 std::string Text(int id) { return cvStrings().cvGetStringCopy(id); }
 
 void Label(HWND dialog, int id, int stringId) { SetDlgItemText(dialog, id, Text(stringId).c_str()); }
-
-// Places a dialog centred across, at a third of the free height.
-void PlaceDialog(HWND dialog)
-{
-    RECT r;
-    GetWindowRect(dialog, &r);
-    const int w = r.right - r.left;
-    const int h = r.bottom - r.top;
-    MoveWindow(dialog, (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 3, w, h, FALSE);
-}
 
 std::string CodeOf(const cvText& t) { return t.GtTextPtr() != nullptr ? std::string(t.GtTextPtr()) : std::string(); }
 
@@ -81,7 +72,7 @@ const TResponseTable& cvAccessRightsDlg::GetResponseTable() const
 void cvAccessRightsDlg::SetupWindow()
 {
     TDialog::SetupWindow();
-    PlaceDialog(HWindow);
+    cvPlaceDialog(HWindow);
     SetWindowText(HWindow, Text(1000).c_str());
     for (const auto& [id, stringId] : {std::pair{IDC_GROUPLABEL, 1001}, {IDC_RIGHTSLABEL, 1002}, {IDC_CLOSE, 254},
                                       {IDC_SAVERIGHTS, 255}, {IDC_USEDEFAULT, 1005}, {IDC_COPYRIGHTS, 1006},
@@ -390,7 +381,7 @@ const TResponseTable& cvCopyAccessDlg::GetResponseTable() const
 void cvCopyAccessDlg::SetupWindow()
 {
     TDialog::SetupWindow();
-    PlaceDialog(HWindow);
+    cvPlaceDialog(HWindow);
     SetWindowText(HWindow, Text(1025).c_str());
     Label(HWindow, IDOK, 250);
     Label(HWindow, IDCANCEL, 251);
@@ -449,7 +440,7 @@ void cvMenuPreviewDlg::SetupWindow()
         GetWindowRect(HWindow, &r);
         MoveWindow(HWindow, r.left, r.top, r.right - r.left, r.bottom - r.top + GetSystemMetrics(SM_CYMENU), FALSE);
     }
-    PlaceDialog(HWindow);
+    cvPlaceDialog(HWindow);
 }
 
 // ---------------------------------------------------------------- entry point
