@@ -9,6 +9,7 @@
 // command, named WM plus the command) does the work in the focus window.
 #pragma once
 
+#include "core/dtmsgs.h"
 #include "windows/iconwind.h"
 
 #include <string>
@@ -16,7 +17,7 @@
 inline constexpr classType cvWindowClass = 256;
 
 // The system-menu item that turns the menu bar back on.
-inline constexpr UINT cvMenuOnSysCommand = 1343;
+inline constexpr UINT cvMenuOnSysCommand = DM_MENUON;
 
 class cvWindow : public cvIconWindow {
 public:
