@@ -4,6 +4,7 @@
 
 #include "alias/aliaslst.h"
 #include "objects/cvdocum.h"
+#include "objects/cvsearch.h"
 #include "platform/win/files.h"
 
 #include <gtest/gtest.h>
@@ -26,17 +27,26 @@ struct ToolRun {
     std::string out;
 };
 
+// The exit status of a tool stopped by a sanitizer (built with the sanitizer
+// preset), apart from every status of its own.
+constexpr int sanitizerReport = 86;
+
 // Runs deskfile with the arguments; its standard output and error together.
+// A sanitizer's report fails the test.
 ToolRun Deskfile(const std::string& args)
 {
-    const std::string command = std::string(PD_BIN_DIR) + "/deskfile " + args + " 2>&1";
+    const std::string command =
+        "ASAN_OPTIONS=exitcode=" + std::to_string(sanitizerReport) + ":detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:exitcode=" +
+        std::to_string(sanitizerReport) + " " + std::string(PD_BIN_DIR) + "/deskfile " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
     std::array<char, 4096> buffer;
     for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
         out.append(buffer.data(), n);
     const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    EXPECT_NE(exitStatus, sanitizerReport) << args << "\n" << out;
+    return {exitStatus, out};
 }
 
 std::string Read(const std::string& path)
@@ -218,6 +228,26 @@ TEST_F(DeskfileTool, LargestFolderNumber)
     const ToolRun run = Deskfile("check " + w.DeskUserDir());
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("4 folder files"), std::string::npos) << run.out;
+}
+
+// Criteria are shown as the bytes the record holds, however many.
+TEST_F(DeskfileTool, CriteriaShownAsStored)
+{
+    for (const std::size_t length : {std::size_t{20}, std::size_t{300}}) {
+        const std::string criteria(length, 'q');
+        auto* search = new cvSearchIcon(nullptr, cvFolderIcon::GtNextDtlId(), "SRCHICON", "Find",
+                                        cvFolderIcon::GtNextFolderNum(), POINT{77, 69}, cvDefaultFolderColor, 0,
+                                        criteria.c_str(), nullptr);
+        cvGlobal::MainFolder->AddFolderDetail(500, 10, search);
+        ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
+        const ToolRun run = Deskfile("dump " + w.DeskUserDir());
+        ASSERT_EQ(run.status, 0) << run.out;
+        std::string hex;
+        for (std::size_t i = 0; i < length; ++i)
+            hex += "71";
+        EXPECT_NE(run.out.find("\"criteria\": \"" + hex + "00\""), std::string::npos) << length << run.out;
+        cvGlobal::MainFolder->DelFolderDetail(search, 1);
+    }
 }
 
 TEST_F(DeskfileTool, BadArguments)
