@@ -29,16 +29,18 @@ int accessFlags(UINT mode)
 }
 
 // Opens a resolved host path; the registered handle, or HFILE_ERROR with the
-// DOS error in error.
+// DOS error in error. Only regular files are files here: a FIFO, a device or
+// a directory (a link followed to one included) is refused, and opening
+// never waits for a FIFO's other end.
 HFILE openHost(const std::string& host, int flags, mode_t mode, WORD& error)
 {
-    const int fd = open(host.c_str(), flags | O_CLOEXEC, mode);
+    const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
     if (fd < 0) {
-        error = PdDosErrorFromErrno(errno);
+        error = errno == ENXIO ? ERROR_ACCESS_DENIED : PdDosErrorFromErrno(errno);
         return HFILE_ERROR;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         close(fd);
         error = ERROR_ACCESS_DENIED;
         return HFILE_ERROR;

@@ -15,6 +15,10 @@
 #include <limits>
 #include <set>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -159,6 +163,29 @@ TEST_F(ForeignDesktops, LargestFolderNumber)
     ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
     ASSERT_EQ(ReadAgain(), 0);
     EXPECT_EQ(DeskFilesWorld::Shape(), "Two,New 1,New 2,Top[In top]");
+}
+
+// A FIFO in place of any file the desktop reads is refused at once, as a
+// file that cannot be opened; the desktop still starts.
+TEST_F(ForeignDesktops, FifosAreRefusedWithoutWaiting)
+{
+    for (const std::string& name : SaveDesktopOfEveryFileKind(w)) {
+        const std::string path = w.world.drives.hostPath("DESKDATA/" + name);
+        fs::rename(path, path + ".aside");
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(20);  // a reader that waits on the FIFO fails the test instead of hanging it
+            _exit(ReadAgain() == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << " " << status;
+        fs::remove(path);
+        fs::rename(path + ".aside", path);
+    }
 }
 
 }  // namespace

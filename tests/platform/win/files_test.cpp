@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(Files, OpensSystemIniWithoutRegardToCase)
 {
@@ -159,4 +161,28 @@ TEST(Files, ForeignHandlesAreRefused)
     EXPECT_EQ(_llseek(2, 0, FILE_BEGIN), HFILE_ERROR);
     EXPECT_EQ(_lclose(1), HFILE_ERROR);
     EXPECT_EQ(_lclose(HFILE_ERROR), HFILE_ERROR);
+}
+
+// Only regular files open, also through a link; a FIFO is refused without
+// waiting for its other end.
+TEST(Files, OnlyRegularFilesOpen)
+{
+    TempDrives drives;
+    drives.writeFile("PLAIN", "x");
+    const std::string root = drives.hostPath("");
+    ASSERT_EQ(mkfifo((root + "/PIPE").c_str(), 0600), 0);
+    ASSERT_EQ(symlink((root + "/PIPE").c_str(), (root + "/TOPIPE").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", (root + "/TONULL").c_str()), 0);
+    ASSERT_EQ(symlink((root + "/PLAIN").c_str(), (root + "/TOPLAIN").c_str()), 0);
+    std::filesystem::create_directory(root + "/DIR");
+    for (const char* name : {"C:\\PIPE", "C:\\TOPIPE", "C:\\TONULL", "C:\\DIR"}) {
+        EXPECT_EQ(_lopen(name, READ), HFILE_ERROR) << name;
+        EXPECT_EQ(_lopen(name, WRITE), HFILE_ERROR) << name;
+        OFSTRUCT record;
+        EXPECT_EQ(OpenFile(name, &record, OF_READ), HFILE_ERROR) << name;
+        EXPECT_EQ(record.nErrCode, ERROR_ACCESS_DENIED) << name;
+    }
+    const HFILE plain = _lopen("C:\\TOPLAIN", READ);
+    EXPECT_NE(plain, HFILE_ERROR);
+    _lclose(plain);
 }

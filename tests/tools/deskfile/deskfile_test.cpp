@@ -16,6 +16,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -32,12 +33,13 @@ struct ToolRun {
 constexpr int sanitizerReport = 86;
 
 // Runs deskfile with the arguments; its standard output and error together.
-// A sanitizer's report fails the test.
+// A sanitizer's report fails the test; a tool that hangs is stopped (status
+// 124).
 ToolRun Deskfile(const std::string& args)
 {
     const std::string command =
         "ASAN_OPTIONS=exitcode=" + std::to_string(sanitizerReport) + ":detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:exitcode=" +
-        std::to_string(sanitizerReport) + " " + std::string(PD_BIN_DIR) + "/deskfile " + args + " 2>&1";
+        std::to_string(sanitizerReport) + " timeout 60 " + std::string(PD_BIN_DIR) + "/deskfile " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
     std::array<char, 4096> buffer;
@@ -247,6 +249,25 @@ TEST_F(DeskfileTool, CriteriaShownAsStored)
             hex += "71";
         EXPECT_NE(run.out.find("\"criteria\": \"" + hex + "00\""), std::string::npos) << length << run.out;
         cvGlobal::MainFolder->DelFolderDetail(search, 1);
+    }
+}
+
+// A FIFO in place of a file is refused at once: the desktop file and folder
+// files as files that cannot be opened, the rest as missing.
+TEST_F(DeskfileTool, FifosAreRefusedWithoutWaiting)
+{
+    for (const std::string& name : SaveDesktopOfEveryFileKind(w)) {
+        const std::string path = w.world.drives.hostPath("DESKDATA/" + name);
+        fs::rename(path, path + ".aside");
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+        const bool needed = name.find(".SET") != std::string::npos || name.find(".FLD") != std::string::npos;
+        const ToolRun run = Deskfile("check " + w.DeskUserDir());
+        EXPECT_EQ(run.status, needed ? 1 : 0) << name << "\n" << run.out;
+        if (name == "TEAM.ALS") {
+            EXPECT_EQ(Deskfile("alias " + path).status, 1);
+        }
+        fs::remove(path);
+        fs::rename(path + ".aside", path);
     }
 }
 
