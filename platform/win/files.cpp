@@ -2,6 +2,7 @@
 
 #include "platform/win/dosdrives.h"
 #include "platform/win/files_handles.h"
+#include "platform/win/filesync.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -190,4 +191,11 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* record, UINT style)
     if (style & OF_EXIST)
         _lclose(file);
     return succeed(file);
+}
+
+HFILE PdCreateNewFile(LPCSTR path)
+{
+    WORD error = 0;
+    // O_EXCL refuses every existing name, a link included.
+    return openDos(path, O_RDWR | O_CREAT | O_EXCL, 0666, error);
 }

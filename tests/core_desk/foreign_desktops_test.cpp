@@ -188,4 +188,39 @@ TEST_F(ForeignDesktops, FifosAreRefusedWithoutWaiting)
     }
 }
 
+// Links put in place of any file of the set, or of a temporary file, are
+// replaced or removed by a save, never written through: the files they lead
+// to stay as they were.
+TEST_F(ForeignDesktops, SaveNeverWritesThroughALink)
+{
+    const std::string outside = w.world.drives.hostPath("OUTSIDE");
+    fs::create_directory(outside);
+    for (const char* name : {"_______2.FLD", "DESKTOP.MNU", "DESKTOP.SET", "DESKTEMP.SET", "DESKTEMP.MNU",
+                             "_______2.TMP", "DESKCOPY.NEW", "_______9.FLD", "_______9.TMP"}) {
+        DeskFilesWorld::ResetDesktop();
+        ASSERT_EQ(cvGlobal::cvSetToDefault(), 0);
+        DeskFilesWorld::AddFolder("Letters");
+        ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
+        // The link leads to what the name held, so that the desktop reads.
+        const std::string link = w.DeskUserDir() + "/" + name;
+        const std::string held = fs::exists(link) ? Read(link) : "precious";
+        fs::remove(link);
+        std::ofstream(outside + "/kept", std::ios::binary | std::ios::trunc) << held;
+        fs::create_symlink(outside + "/kept", link);
+        // And a link that leads nowhere under the name the new folder's file gets.
+        fs::create_symlink(outside + "/nowhere", w.DeskUserDir() + "/_______3.FLD");
+        ASSERT_EQ(ReadAgain(), 0) << name;
+        ASSERT_EQ(DeskFilesWorld::Shape(), "Letters") << name;
+        ASSERT_EQ(DeskFilesWorld::AddFolder("New")->GtFolderNum(), 3);
+        ASSERT_EQ(cvDiskIO().cvSaveAll(), 0) << name;
+        EXPECT_EQ(Read(outside + "/kept"), held) << name;
+        EXPECT_FALSE(fs::exists(outside + "/nowhere")) << name;
+        EXPECT_FALSE(fs::is_symlink(link)) << name;
+        EXPECT_FALSE(fs::is_symlink(w.DeskUserDir() + "/_______3.FLD")) << name;
+        ASSERT_EQ(ReadAgain(), 0) << name;
+        EXPECT_EQ(DeskFilesWorld::Shape(), "Letters,New") << name;
+        EXPECT_TRUE(w.TakeCaptions().empty()) << name;
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/win/files.h"
 #include "platform/win/dosruntime.h"
+#include "platform/win/filesync.h"
 #include "tests/support/temp_drives.h"
 
 #include <gtest/gtest.h>
@@ -185,4 +186,29 @@ TEST(Files, OnlyRegularFilesOpen)
     const HFILE plain = _lopen("C:\\TOPLAIN", READ);
     EXPECT_NE(plain, HFILE_ERROR);
     _lclose(plain);
+}
+
+// New files only under new names; a replacement takes a link's name, not
+// its target.
+TEST(Files, CreateNewAndReplace)
+{
+    TempDrives drives;
+    const std::string root = drives.hostPath("");
+    drives.writeFile("TARGET", "kept");
+    ASSERT_EQ(symlink((root + "/TARGET").c_str(), (root + "/LINK").c_str()), 0);
+    ASSERT_EQ(symlink((root + "/NOWHERE").c_str(), (root + "/DANGLING").c_str()), 0);
+    for (const char* taken : {"C:\\TARGET", "C:\\target", "C:\\LINK", "C:\\DANGLING"}) {
+        EXPECT_EQ(PdCreateNewFile(taken), HFILE_ERROR) << taken;
+        EXPECT_TRUE(PdNameExists(taken)) << taken;
+    }
+    EXPECT_FALSE(PdNameExists("C:\\NOWHERE"));
+    const HFILE f = PdCreateNewFile("C:\\NEW");
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(f, "new", 3), 3u);
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_TRUE(PdReplaceFile("C:\\NEW", "C:\\link"));
+    EXPECT_EQ(drives.readFile("LINK"), "new");
+    EXPECT_FALSE(std::filesystem::is_symlink(root + "/LINK"));
+    EXPECT_EQ(drives.readFile("TARGET"), "kept");
+    EXPECT_FALSE(PdReplaceFile("C:\\NEW", "C:\\OTHER"));  // gone by now
 }

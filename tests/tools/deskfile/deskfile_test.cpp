@@ -271,6 +271,22 @@ TEST_F(DeskfileTool, FifosAreRefusedWithoutWaiting)
     }
 }
 
+// Links that lead out of the directory under the names a rewrite writes are
+// replaced, never written through.
+TEST_F(DeskfileTool, RewriteNeverWritesThroughALink)
+{
+    const std::string outside = w.world.drives.hostPath("OUTSIDE");
+    fs::create_directory(outside);
+    for (const char* name : {"DESKTEMP.SET", "DESKTEMP.MNU", "_______3.TMP", "DESKCOPY.NEW"})
+        fs::create_symlink(outside + "/" + name, w.DeskUserDir() + "/" + name);
+    const ToolRun run = Deskfile("rewrite " + w.DeskUserDir());
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(fs::is_empty(outside));
+    for (const std::string& name : DeskFilesWorld::Files(w.DeskUserDir()))
+        EXPECT_FALSE(fs::is_symlink(w.DeskUserDir() + "/" + name)) << name;
+    EXPECT_EQ(Deskfile("check " + w.DeskUserDir()).status, 0);
+}
+
 TEST_F(DeskfileTool, BadArguments)
 {
     EXPECT_EQ(Deskfile("").status, 2);
