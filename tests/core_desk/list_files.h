@@ -111,3 +111,19 @@ inline std::vector<std::string> SaveDesktopOfEveryFileKind(DeskFilesWorld& w)
     return {"CLERK/DESKTOP.SET", "CLERK/DESKTOP.MNU",
             "CLERK/" + cvDeskNames::FolderFileName(folder->GtFolderNum()) + ".FLD", "TEAM.ALS", "PIC.ICO"};
 }
+
+// Alias id mark for SetAliasIdWithoutList: an object saved with this alias
+// id (which no alias has) is written as an ordinary entry.
+inline constexpr int aliasIdMark = -0x1234;
+
+// Gives the record saved with aliasIdMark alias id 5 and an empty list name,
+// as another program may write it; false when the mark is not in bytes.
+inline bool SetAliasIdWithoutList(std::string& bytes)
+{
+    const std::string mark("\xcc\xed", 2);
+    const std::size_t at = bytes.find(mark);
+    if (at == std::string::npos)
+        return false;
+    bytes.replace(at, mark.size(), std::string("\x05\0\0\0\0\0", 6));
+    return true;
+}

@@ -287,6 +287,22 @@ TEST_F(DeskfileTool, RewriteNeverWritesThroughALink)
     EXPECT_EQ(Deskfile("check " + w.DeskUserDir()).status, 0);
 }
 
+// A record with an alias id and an empty list name is kept by rewrites.
+TEST_F(DeskfileTool, AliasIdWithoutListNameIsKept)
+{
+    auto* memo = new cvDocumentIcon(nullptr, cvFolderIcon::GtNextDtlId(), "DOCICON", "Kept", 4712, "TEXT", "MAIN");
+    memo->StAliasId(aliasIdMark);
+    cvGlobal::MainFolder->AddFolderDetail(400, 40, memo);
+    ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
+    const std::string file = w.DeskUserDir() + "/_______1.FLD";
+    std::string bytes = Read(file);
+    ASSERT_TRUE(SetAliasIdWithoutList(bytes));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    for (int round = 0; round < 2; ++round)
+        ASSERT_EQ(Deskfile("rewrite " + w.DeskUserDir()).status, 0);
+    EXPECT_NE(Deskfile("dump " + w.DeskUserDir()).out.find("\"name\": \"Kept\""), std::string::npos);
+}
+
 TEST_F(DeskfileTool, BadArguments)
 {
     EXPECT_EQ(Deskfile("").status, 2);
