@@ -1,6 +1,7 @@
 #include "platform/win/files.h"
 
 #include "platform/win/dosdrives.h"
+#include "platform/win/dosdrives_host.h"
 #include "platform/win/files_handles.h"
 #include "platform/win/filesync.h"
 
@@ -35,7 +36,10 @@ int accessFlags(UINT mode)
 // never waits for a FIFO's other end.
 HFILE openHost(const std::string& host, int flags, mode_t mode, WORD& error)
 {
+    pdhost::NameChange change(host);
     const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
+    if (fd >= 0 && (flags & O_CREAT))
+        change.added();
     if (fd < 0) {
         error = errno == ENXIO ? ERROR_ACCESS_DENIED : PdDosErrorFromErrno(errno);
         return HFILE_ERROR;
@@ -171,8 +175,10 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* record, UINT style)
         // Directories and read-only files are not deleted, as on DOS.
         if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && access(host.c_str(), W_OK) != 0))
             return fail(ERROR_ACCESS_DENIED);
+        pdhost::NameChange change(host);
         if (unlink(host.c_str()) != 0)
             return fail(PdDosErrorFromErrno(errno));
+        change.removed();
         return succeed(1);
     }
 

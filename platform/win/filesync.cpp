@@ -40,7 +40,12 @@ BOOL PdReplaceFile(LPCSTR from, LPCSTR to)
     if (from == nullptr || to == nullptr || PdResolvePath(from, fromHost, &fromFull) != 0 ||
         PdResolvePath(to, toHost, &toFull) != 0 || fromFull[0] != toFull[0] || !pdhost::exists(fromHost))
         return FALSE;
-    return std::rename(fromHost.c_str(), toHost.c_str()) == 0 ? TRUE : FALSE;
+    pdhost::NameChange gone(fromHost), taken(toHost);
+    if (std::rename(fromHost.c_str(), toHost.c_str()) != 0)
+        return FALSE;
+    gone.removed();
+    taken.added();
+    return TRUE;
 }
 
 BOOL PdNameExists(LPCSTR path)

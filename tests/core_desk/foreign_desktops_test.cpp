@@ -7,6 +7,7 @@
 #include "core/menuitem.h"
 #include "objects/cvdocum.h"
 #include "objects/kindfactory.h"
+#include "platform/win/dosdrives_host.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +249,18 @@ TEST_F(ForeignDesktops, AliasIdWithoutListNameIsKept)
         ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
         EXPECT_EQ(Read(file), bytes) << round;
     }
+}
+
+// A save reads each directory a few times, not once per folder file.
+TEST_F(ForeignDesktops, SaveReadsDirectoriesAFewTimes)
+{
+    ASSERT_EQ(cvGlobal::cvSetToDefault(), 0);
+    for (int i = 0; i < 60; ++i)
+        DeskFilesWorld::AddFolder("F");
+    ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
+    const unsigned long before = pdhost::directoriesListed();
+    ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
+    EXPECT_LT(pdhost::directoriesListed() - before, 30u) << pdhost::directoriesListed() - before;
 }
 
 }  // namespace
