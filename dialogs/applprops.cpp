@@ -170,7 +170,10 @@ protected:
             return;
         const std::string command = ItemText(kCommand, kTextChars);
         const std::string program = command.substr(0, command.find(' '));
-        if (!program.empty() && cvChangeIcon::HoldsPicture(program.c_str(), 0)) {
+        // A program path the picture record cannot name is not cut into
+        // another file's name: the default picture serves instead.
+        if (!program.empty() && static_cast<int>(program.size()) <= cvChangeIcon::maxPicturePath
+            && cvChangeIcon::HoldsPicture(program.c_str(), 0)) {
             picture.StBmapDisk(program.c_str(), 0);
             return;
         }

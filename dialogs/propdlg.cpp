@@ -63,8 +63,7 @@ void cvPropertyDialog::SetupWindow()
 void cvPropertyDialog::ChangeIconButton(TMessage&)
 {
     PrepareImage();
-    cvChangeIcon change(this, image->GtPicture());
-    if (change.Execute() == IDOK)
+    if (cvRunChangeIcon(this, image->GtPicture()))
         image->ReDisplay();
 }
 

@@ -69,6 +69,12 @@ std::vector<std::uint8_t> ReadSmallFile(const char* path)
 
 } // namespace
 
+int cvRunChangeIcon(TWindow* parent, cvBitmap& bitmap)
+{
+    cvChangeIcon dialog(parent, bitmap);
+    return dialog.Execute() == IDOK ? 1 : 0;
+}
+
 cvChangeIcon::cvChangeIcon(TWindow* parent, cvBitmap& bitmap, TApplication* module)
     : TDialog(parent, IDD_CHANGEICON, module), edited(bitmap)
 {

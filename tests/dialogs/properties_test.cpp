@@ -72,6 +72,12 @@ TEST_F(Properties, SearchShowsItsCriteriaAndKeepsItsNameWhenTheEditIsEmptied)
     cvSearchIcon empty(nullptr, 7, "SRCHICON", "Nothing", 10, POINT{80, 70}, 0x02000000, 0, "", nullptr);
     const std::string before = world.Record(search, 0);
     world.driver.Then([&](HWND d) {
+        D::Type(d, 103, "Renamed");
+        D::Click(d, IDCANCEL);
+    });
+    EXPECT_EQ(cvSearchProperties(nullptr, search), -1);
+    EXPECT_EQ(world.Record(search, 0), before);
+    world.driver.Then([&](HWND d) {
         EXPECT_EQ(D::Text(d, 0), "800");
         EXPECT_EQ(D::Text(d, 105), "802");
         EXPECT_EQ(D::Text(d, 106), "fence gate");
