@@ -42,7 +42,7 @@ int cvCleanRangeField(HWND dialog, int id, int min, int max)
     std::copy_if(before.begin(), before.end(), std::back_inserter(cleaned),
                  [](unsigned char c) { return std::isdigit(c) || c == ' '; });
     if (cleaned.find_first_not_of(' ') == std::string::npos)
-        cleaned = "0";
+        cleaned.assign(1, '0');
     const long value = LeadingNumber(cleaned, max);
     const int clamped = static_cast<int>(std::clamp<long>(value, min, max));
     if (clamped != value)

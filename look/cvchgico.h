@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+// Runs the dialog on bitmap: 1 when the user confirmed a new picture with
+// OK (the bitmap then holds it), 0 otherwise.
+int cvRunChangeIcon(TWindow* parent, cvBitmap& bitmap);
+
 class cvChangeIcon : public TDialog {
 public:
     // The longest picture path the dialog stores: what a file record of

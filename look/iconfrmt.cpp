@@ -451,8 +451,7 @@ void cvIconFormatDlg::FontHelp(TMessage&) { cvGlobal::CallForHelp(HWindow, HELP_
 
 void cvIconFormatDlg::ChangeIconImage(TMessage&)
 {
-    cvChangeIcon change(this, *sample);
-    if (change.Execute() == IDOK)
+    if (cvRunChangeIcon(this, *sample))
         modified = 1;
     RefreshSample();
 }

@@ -50,15 +50,15 @@ protected:
         world.drives.writeFile("PICS/broken.bmp", "BM and nothing more");
         world.drives.writeFile("PICS/damaged.ico", std::string("\0\0\1\0\7\0", 6));
         world.drives.writeFile("PICS/notes.txt", "words");
+        world.drives.writeFile("PICS/old.exe", DialogWorld::Str(iconbytes::NeFile({
+            {3, 1, iconbytes::IconImage(32)}, {3, 2, iconbytes::IconImage(32, 8)},
+            {14, 1, iconbytes::GroupIcon({{32, 1}})}, {14, 2, iconbytes::GroupIcon({{32, 2}})},
+        })));
         world.drives.writeFile("PICS/Sub/inner.ico", DialogWorld::Str(iconbytes::IconFile({iconbytes::IconImage(32)})));
         EXPECT_EQ(_chdir("C:\\DESK"), 0);
     }
 
-    int Run(cvBitmap& bitmap)
-    {
-        cvChangeIcon dialog(nullptr, bitmap);
-        return dialog.Execute();
-    }
+    int Run(cvBitmap& bitmap) { return cvRunChangeIcon(nullptr, bitmap) ? IDOK : IDCANCEL; }
 
     DialogWorld world;
 };
@@ -73,15 +73,19 @@ TEST_F(ChangeIcon, OpensOnTheProgramsIconAndStoresTheChosenPicture)
         EXPECT_EQ(D::Text(d, 552), "253");
         EXPECT_EQ(D::Text(d, kDir), "c:\\pics");
         // Only files holding pictures, lower-cased, sorted.
-        ASSERT_EQ(Count(d, kFiles), 4);
+        ASSERT_EQ(Count(d, kFiles), 5);
         EXPECT_EQ(Entry(d, kFiles, 0), "broken.bmp");
         EXPECT_EQ(Entry(d, kFiles, 1), "letter.ico");
-        EXPECT_EQ(Entry(d, kFiles, 2), "photo.bmp");
-        EXPECT_EQ(Entry(d, kFiles, 3), "tool.exe");
-        EXPECT_EQ(Selected(d, kFiles), 3);
+        EXPECT_EQ(Entry(d, kFiles, 2), "old.exe");
+        EXPECT_EQ(Entry(d, kFiles, 3), "photo.bmp");
+        EXPECT_EQ(Entry(d, kFiles, 4), "tool.exe");
+        EXPECT_EQ(Selected(d, kFiles), 4);
         EXPECT_EQ(Count(d, kIcons), 4);
         EXPECT_EQ(Selected(d, kIcons), 3);
         // Another file starts at its first icon; a BMP file has one entry.
+        Pick(d, "old.exe");
+        EXPECT_EQ(Count(d, kIcons), 2);
+        EXPECT_EQ(Selected(d, kIcons), 0);
         Pick(d, "letter.ico");
         EXPECT_EQ(Count(d, kIcons), 1);
         EXPECT_EQ(Selected(d, kIcons), 0);
