@@ -25,6 +25,9 @@ enum cvBrowseText {
     cvBrowseTextCount
 };
 
+// The desktop's wording of the browser (the installer has its own).
+inline constexpr int cvDeskBrowseIds[cvBrowseTextCount] = {775, 778, 776, 779, 777, 780, 781, 250, 251, 253, 2033};
+
 class FileDirBrowseDlg : public TDialog {
 public:
     // The longest path the dialog works with, zero excluded.

@@ -4,6 +4,7 @@
 #include "core/dtstring.h"
 #include "dialogs/dlgplace.h"
 #include "dialogs/filebrws.h"
+#include "dialogs/waitcursor.h"
 #include "look/bmpfile.h"
 #include "platform/win/cursor.h"
 #include "platform/win/dosruntime.h"
@@ -30,9 +31,6 @@ constexpr int kHelp = 552;
 constexpr int kHelpContext = 2001;
 constexpr int kUnreadablePicture = 405;
 constexpr int kPathTooLong = 406;
-
-// The browser's wording in this dialog.
-constexpr int kBrowseIds[cvBrowseTextCount] = {775, 778, 776, 779, 777, 780, 781, 250, 251, 253, 2033};
 
 // Picture files larger than this are not pictures of this desktop.
 constexpr LONG kMaxPictureBytes = 64L * 1024 * 1024;
@@ -68,18 +66,6 @@ std::vector<std::uint8_t> ReadSmallFile(const char* path)
     _lclose(file);
     return bytes;
 }
-
-// The wait cursor for as long as it lives.
-class WaitCursor {
-public:
-    WaitCursor() : previous(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { SetCursor(previous); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    HCURSOR previous;
-};
 
 } // namespace
 
@@ -205,7 +191,7 @@ int cvChangeIcon::cvChDir(const char* path)
 
 void cvChangeIcon::cvFillFileList(const char* path)
 {
-    WaitCursor wait;
+    cvWaitCursor wait;
     SendDlgItemMessage(HWindow, kFileList, LB_RESETCONTENT, 0, 0);
     SendDlgItemMessage(HWindow, kIconList, LB_RESETCONTENT, 0, 0);
     names.clear();
@@ -256,7 +242,7 @@ void cvChangeIcon::cvFileListNotification(TMessage& msg)
 void cvChangeIcon::cvBrowseButton(TMessage&)
 {
     char path[256] = {};
-    FileDirBrowseDlg browser(this, path, sizeof path, 0, kBrowseIds);
+    FileDirBrowseDlg browser(this, path, sizeof path, 0, cvDeskBrowseIds);
     if (browser.Execute() == IDOK)
         cvFillFileList(path);
 }

@@ -1,5 +1,6 @@
 #include "objects/cvsearch.h"
 
+#include "dialogs/propdlgs.h"
 #include "core/cvdiskio.h"
 #include "core/recordio.h"
 #include "objects/objmsgs.h"
@@ -192,8 +193,7 @@ void cvSearchIcon::IconInformation() {}
 
 int cvSearchIcon::IconProperties()
 {
-    // The property dialogs are not part of this build: nothing is changed.
-    return -1;
+    return GtParentPtr() != nullptr ? cvSearchProperties(GtParentPtr(), *this) : -1;
 }
 
 int cvSearchIcon::cvSave(HFILE file, int mode)
