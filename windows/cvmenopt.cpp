@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -276,7 +277,7 @@ void cvWindow::FldrProfileSearch(UINT, int flag)
     LONG number = 0;
     const int result = services.cvProfileSearch(CurrentDataset().c_str(), &number, call.flag);
     if (call.scope != nullptr)
-        services.cvSearchScope(*static_cast<const cvscope_t*>(call.scope));
+        services.cvSearchScope(*static_cast<const cvServices::cvscope_t*>(call.scope));
     if (result == searchChosen || (result == 0 && number != 0))
         TakeChosenDocument(number, flag);
 }
@@ -288,7 +289,7 @@ void cvWindow::FldrFullText(UINT, int flag)
     LONG number = 0;
     const int result = services.cvSearch(CurrentDataset().c_str(), &number, "", call.flag);
     if (call.scope != nullptr)
-        services.cvSearchScope(*static_cast<const cvscope_t*>(call.scope));
+        services.cvSearchScope(*static_cast<const cvServices::cvscope_t*>(call.scope));
     if (result == searchChosen || (result == 0 && number != 0))
         TakeChosenDocument(number, flag);
 }
