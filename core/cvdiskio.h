@@ -59,7 +59,8 @@ public:
     // cut-off save's temporary set is read); out and the result are the
     // handle, or -1.
     int cvOpenFolderFile(std::int32_t folderNumber, HFILE& out);
-    // Creates a folder's ".TMP" file; out and the result are the handle, or -1.
+    // Creates a folder's ".TMP" file, whose name must not exist yet; out and
+    // the result are the handle, or -1.
     int cvCreateFolderFile(std::int32_t folderNumber, HFILE& out);
     // DESKTOP (or, temporary set, DESKTEMP, created) with ".DAC" (isDefault
     // set) or ".ACC" in the desk-data directory; the handle or -1.
@@ -109,7 +110,9 @@ public:
     // Copies the rights files waiting in MainLocation's DESKTEMP.ACC and
     // DESKTEMP.DAC to DESKTOP.ACC and DESKTOP.DAC of base; 0 or -1.
     int CopyAdminFiles(const char* base);
-    // Copies one file with its date and time, flushed: 0 or -1.
+    // Copies one file with its date and time: written under a new name,
+    // flushed, and put in place by a rename (a link under the target name is
+    // replaced, never written through): 0 or -1.
     int cvCopy(const char* from, const char* to);
     // Copies every file of fromDir matching fromName + fromExt to toDir,
     // renamed by toName (at most 8 characters) and toExt (at most 4) when

@@ -127,7 +127,7 @@ int cvDiskIO::cvOpenFolderFile(std::int32_t folderNumber, HFILE& out)
 int cvDiskIO::cvCreateFolderFile(std::int32_t folderNumber, HFILE& out)
 {
     const cvText path = cvGetFolderFile(folderNumber, cvDeskNames::folderTempExt);
-    out = path.GtTextPtr() != nullptr ? _lcreat(path.GtTextPtr(), 0) : HFILE_ERROR;
+    out = path.GtTextPtr() != nullptr ? PdCreateNewFile(path.GtTextPtr()) : HFILE_ERROR;
     return out == HFILE_ERROR ? -1 : out;
 }
 

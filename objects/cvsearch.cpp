@@ -118,6 +118,10 @@ const char* cvSearchIcon::GtCommentCriteria() const
     return commentcriteria ? commentcriteria->GtTextPtr() : nullptr;
 }
 
+int cvSearchIcon::GtSearchCriteriaSize() const { return criteria ? criteria->GtTextStrLen() : 0; }
+
+int cvSearchIcon::GtCommentCriteriaSize() const { return commentcriteria ? commentcriteria->GtTextStrLen() : 0; }
+
 std::unique_ptr<char[]> cvSearchIcon::GtCriteriaAsText() const
 {
     const char* bytes = GtSearchCriteria();

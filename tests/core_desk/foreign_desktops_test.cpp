@@ -5,7 +5,9 @@
 
 #include "core/cvdiskio.h"
 #include "core/menuitem.h"
+#include "objects/cvdocum.h"
 #include "objects/kindfactory.h"
+#include "platform/win/dosdrives_host.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,10 @@
 #include <iterator>
 #include <limits>
 #include <set>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -159,6 +165,102 @@ TEST_F(ForeignDesktops, LargestFolderNumber)
     ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
     ASSERT_EQ(ReadAgain(), 0);
     EXPECT_EQ(DeskFilesWorld::Shape(), "Two,New 1,New 2,Top[In top]");
+}
+
+// A FIFO in place of any file the desktop reads is refused at once, as a
+// file that cannot be opened; the desktop still starts.
+TEST_F(ForeignDesktops, FifosAreRefusedWithoutWaiting)
+{
+    for (const std::string& name : SaveDesktopOfEveryFileKind(w)) {
+        const std::string path = w.world.drives.hostPath("DESKDATA/" + name);
+        fs::rename(path, path + ".aside");
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(20);  // a reader that waits on the FIFO fails the test instead of hanging it
+            _exit(ReadAgain() == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << " " << status;
+        fs::remove(path);
+        fs::rename(path + ".aside", path);
+    }
+}
+
+// Links put in place of any file of the set, or of a temporary file, are
+// replaced or removed by a save, never written through: the files they lead
+// to stay as they were.
+TEST_F(ForeignDesktops, SaveNeverWritesThroughALink)
+{
+    const std::string outside = w.world.drives.hostPath("OUTSIDE");
+    fs::create_directory(outside);
+    for (const char* name : {"_______2.FLD", "DESKTOP.MNU", "DESKTOP.SET", "DESKTEMP.SET", "DESKTEMP.MNU",
+                             "_______2.TMP", "DESKCOPY.NEW", "_______9.FLD", "_______9.TMP"}) {
+        DeskFilesWorld::ResetDesktop();
+        ASSERT_EQ(cvGlobal::cvSetToDefault(), 0);
+        DeskFilesWorld::AddFolder("Letters");
+        ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
+        // The link leads to what the name held, so that the desktop reads.
+        const std::string link = w.DeskUserDir() + "/" + name;
+        const std::string held = fs::exists(link) ? Read(link) : "precious";
+        fs::remove(link);
+        std::ofstream(outside + "/kept", std::ios::binary | std::ios::trunc) << held;
+        fs::create_symlink(outside + "/kept", link);
+        // And a link that leads nowhere under the name the new folder's file gets.
+        fs::create_symlink(outside + "/nowhere", w.DeskUserDir() + "/_______3.FLD");
+        ASSERT_EQ(ReadAgain(), 0) << name;
+        ASSERT_EQ(DeskFilesWorld::Shape(), "Letters") << name;
+        ASSERT_EQ(DeskFilesWorld::AddFolder("New")->GtFolderNum(), 3);
+        ASSERT_EQ(cvDiskIO().cvSaveAll(), 0) << name;
+        EXPECT_EQ(Read(outside + "/kept"), held) << name;
+        EXPECT_FALSE(fs::exists(outside + "/nowhere")) << name;
+        EXPECT_FALSE(fs::is_symlink(link)) << name;
+        EXPECT_FALSE(fs::is_symlink(w.DeskUserDir() + "/_______3.FLD")) << name;
+        ASSERT_EQ(ReadAgain(), 0) << name;
+        EXPECT_EQ(DeskFilesWorld::Shape(), "Letters,New") << name;
+        EXPECT_TRUE(w.TakeCaptions().empty()) << name;
+    }
+}
+
+// A record that is no alias entry but carries an alias id and an empty list
+// name reads, and is written back as it was read, so it never vanishes.
+TEST_F(ForeignDesktops, AliasIdWithoutListNameIsKept)
+{
+    ASSERT_EQ(cvGlobal::cvSetToDefault(), 0);
+    cvFolderIcon* letters = DeskFilesWorld::AddFolder("Letters");
+    auto* memo = new cvDocumentIcon(nullptr, cvFolderIcon::GtNextDtlId(), "DOCICON", "Memo", 4711, "TEXT", "MAIN");
+    memo->StAliasId(aliasIdMark);
+    letters->AddFolderDetail(2, 2, memo);
+    ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
+    // As another program wrote it: alias id 5 and an empty list name in a
+    // document entry.
+    const std::string file = FolderFile(letters->GtFolderNum());
+    std::string bytes = Read(file);
+    ASSERT_TRUE(SetAliasIdWithoutList(bytes));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(ReadAgain(), 0) << round;
+        EXPECT_TRUE(w.TakeCaptions().empty()) << round;
+        EXPECT_EQ(DeskFilesWorld::Shape(), "Letters[Memo]") << round;
+        ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
+        EXPECT_EQ(Read(file), bytes) << round;
+    }
+}
+
+// A save reads each directory a few times, not once per folder file.
+TEST_F(ForeignDesktops, SaveReadsDirectoriesAFewTimes)
+{
+    ASSERT_EQ(cvGlobal::cvSetToDefault(), 0);
+    for (int i = 0; i < 60; ++i)
+        DeskFilesWorld::AddFolder("F");
+    ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
+    const unsigned long before = pdhost::directoriesListed();
+    ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
+    EXPECT_LT(pdhost::directoriesListed() - before, 30u) << pdhost::directoriesListed() - before;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Writes list file name holding documents titled "Entry 1" .. "Entry n"
 // with ids -1 .. -n and the picture image.
@@ -89,4 +90,40 @@ inline void SaveFoldersOfGrownLists(std::int32_t& team, std::int32_t& crew)
     ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
     WriteDocumentList("TEAM.ALS", 4);
     WriteDocumentList("CREW.ALS", 5);
+}
+
+// A saved desktop that opens one file of each kind it reads from the
+// desk-data directory: DESKTOP.SET, DESKTOP.MNU, a folder file, an alias
+// list and a picture file named by an object. Their paths below the
+// desk-data directory.
+inline std::vector<std::string> SaveDesktopOfEveryFileKind(DeskFilesWorld& w)
+{
+    EXPECT_EQ(cvGlobal::cvSetToDefault(), 0);
+    WriteDocumentList("TEAM.ALS", 2);
+    w.world.drives.writeFile("DESKDATA/PIC.ICO", "not a picture");
+    cvFolderIcon* folder = DeskFilesWorld::AddFolder("Team");
+    folder->StAliasName("TEAM.ALS");
+    folder->cvAddAliasIcons("TEAM.ALS", nullptr, 0);
+    cvGlobal::MainFolder->AddFolderDetail(
+        300, 40,
+        new cvDocumentIcon(nullptr, cvFolderIcon::GtNextDtlId(), "C:\\DESKDATA\\PIC.ICO", "Memo", 4711, "TEXT", "MAIN"));
+    EXPECT_EQ(cvDiskIO().cvSaveAll(), 0);
+    return {"CLERK/DESKTOP.SET", "CLERK/DESKTOP.MNU",
+            "CLERK/" + cvDeskNames::FolderFileName(folder->GtFolderNum()) + ".FLD", "TEAM.ALS", "PIC.ICO"};
+}
+
+// Alias id mark for SetAliasIdWithoutList: an object saved with this alias
+// id (which no alias has) is written as an ordinary entry.
+inline constexpr int aliasIdMark = -0x1234;
+
+// Gives the record saved with aliasIdMark alias id 5 and an empty list name,
+// as another program may write it; false when the mark is not in bytes.
+inline bool SetAliasIdWithoutList(std::string& bytes)
+{
+    const std::string mark("\xcc\xed", 2);
+    const std::size_t at = bytes.find(mark);
+    if (at == std::string::npos)
+        return false;
+    bytes.replace(at, mark.size(), std::string("\x05\0\0\0\0\0", 6));
+    return true;
 }
