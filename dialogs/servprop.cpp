@@ -1,5 +1,6 @@
 // The service property dialog: description, picture, the most documents a
 // drop may carry and, for the print service, the printer it prints on.
+#include "core/dtmsgs.h"
 #include "dialogs/propdlg.h"
 #include "dialogs/propdlgs.h"
 
@@ -36,7 +37,7 @@ public:
         SetTexts({{102, 751}, {104, 752}, {kPrinterLabel, 753}});
         SendDlgItemMessage(HWindow, kMaxItems, EM_LIMITTEXT, kMaxItemsChars, 0);
         SetDlgItemText(HWindow, kMaxItems, std::to_string(service.GtMaxItemsProc()).c_str());
-        if (service.GtMenuCommand() != cvPrintCommand) {
+        if (service.GtMenuCommand() != CM_PRINT) {
             ShowWindow(GetDlgItem(HWindow, kPrinters), SW_HIDE);
             SetDlgItemText(HWindow, kPrinterLabel, "");
             return;
@@ -60,7 +61,7 @@ public:
     void Ok(TMessage& msg) override
     {
         StoreCommon();
-        if (service.GtMenuCommand() == cvPrintCommand) {
+        if (service.GtMenuCommand() == CM_PRINT) {
             const auto selected = SendDlgItemMessage(HWindow, kPrinters, CB_GETCURSEL, 0, 0);
             const auto length = SendDlgItemMessage(HWindow, kPrinters, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
             if (selected >= 0 && length >= 0) {

@@ -138,4 +138,9 @@ private:
     // The caption text of the count part of the tab.
     std::string CountText(bool withWord) const;
     bool alignmentshown = false;
+
+    // Command work shared by several commands.
+    void AddNewObject(cvCommonIcon* object);
+    void TakeChosenDocument(LONG number, int flag);
+    void AlignSelection(int choice, const RECT& band);
 };
