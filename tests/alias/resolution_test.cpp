@@ -24,7 +24,6 @@ cvFolderIcon* NewFolder(std::int32_t number)
 
 struct FolderOwner {
     explicit FolderOwner(std::int32_t number) : folder(NewFolder(number)) {}
-    ~FolderOwner() { folder->FlushFolderDetail(); }
     std::unique_ptr<cvFolderIcon> folder;
 };
 

@@ -14,8 +14,6 @@ class ContentsTest : public ObjectsWorld {
 protected:
     void TearDown() override
     {
-        for (auto& folder : folders)
-            folder->FlushFolderDetail();
         folders.clear();
         ObjectsWorld::TearDown();
     }

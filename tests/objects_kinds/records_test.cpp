@@ -214,7 +214,6 @@ TEST_F(KindRecords, AListIsReadByItsOwnVersion)
     auto* doc = dynamic_cast<cvDocumentIcon*>(folder.GtDetailIcon(1));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GtDocNum(), 4711);
-    folder.FlushFolderDetail();
 }
 
 TEST_F(KindRecords, APictureThatCannotBeLoadedIsWrittenBackAsRead)
