@@ -84,7 +84,7 @@ TEST_F(DesktopFiles, SaveWithEchoLeavesTwoIdenticalSets)
     EXPECT_EQ(DeskFilesWorld::Files(w.EchoUserDir()), expected);
     for (const std::string& name : expected)
         EXPECT_EQ(Read(w.DeskUserDir() + "/" + name), Read(w.EchoUserDir() + "/" + name)) << name;
-    EXPECT_EQ(cvDiskIO::cvGetFileVersion(), 400);
+    EXPECT_EQ(cvDiskIO::cvGetFileVersion(), CV_FILEVERSION);
     EXPECT_TRUE(w.TakeCaptions().empty());
 
     ASSERT_EQ(ReadAgain(), 0);
