@@ -26,13 +26,6 @@ bool SameNameIgnoringCase(const char* a, const char* b)
     return *a == *b;
 }
 
-void DeleteObject(cvCommonIcon* object)
-{
-    if (auto* folder = dynamic_cast<cvFolderIcon*>(object))
-        folder->FlushFolderDetail();
-    delete object;
-}
-
 } // namespace
 
 void cvFolderIcon::cvRemoveAliasIcons(const char* listName)
@@ -70,7 +63,7 @@ void cvFolderIcon::cvAddAliasIcons(const char* listName, HWND window, int flag)
         const int entryId = object->GtAliasId();
         if (object->GtIconType() == cvFolderType || entryId >= 0 || entryId == -0x8000 ||
             object->StAliasListName(listName) != 0) {
-            DeleteObject(object);
+            delete object;
             continue;
         }
         object->StAliasId(-entryId);

@@ -34,11 +34,7 @@ TmpAliasItem::TmpAliasItem(const char* name) : listname(name) {}
 
 TmpAliasItem::TmpAliasItem(const char* name, cvFolderIcon* folder) : listname(name), attached(folder) {}
 
-TmpAliasItem::~TmpAliasItem()
-{
-    if (listfolder)
-        listfolder->FlushFolderDetail();
-}
+TmpAliasItem::~TmpAliasItem() = default;
 
 int TmpAliasItem::isEqual(const Object& other) const
 {
@@ -53,8 +49,6 @@ int TmpAliasItem::isLessThan(const Object& other) const
 int TmpAliasItem::ReadAliasFromDisk(const char* name)
 {
     loaded = true;
-    if (listfolder)
-        listfolder->FlushFolderDetail();
     listfolder.reset();
     used.clear();
     if (!cvIsAliasListName(name))
@@ -70,11 +64,8 @@ int TmpAliasItem::ReadAliasFromDisk(const char* name)
     const bool read = folder && folder->AmIValid() && cvReadAliasManagers(file, nullptr, nullptr, &version) == 0 &&
                       folder->cvReadIconDetails(file, count, nullptr, version) == 0;
     _lclose(file);
-    if (!read) {
-        if (folder)
-            folder->FlushFolderDetail();
+    if (!read)
         return -1;
-    }
     used.assign(static_cast<std::size_t>(folder->GtNumFldrDtls()), 0);
     listfolder = std::move(folder);
     return 0;

@@ -274,6 +274,9 @@ void cvGlobal::FreeTheMenu(HMENU menu)
 
 void cvGlobal::PdResetGlobals()
 {
+    // The objects go before the looks they may show, as at shutdown.
+    delete MainFolder;
+    MainFolder = nullptr;
     DeleteGlobalVars();
     DeskDir = cvText();
     EchoDir = cvText();
@@ -283,6 +286,4 @@ void cvGlobal::PdResetGlobals()
     issysmgr = 0;
     custommenu = 0;
     menuison = 1;
-    delete MainFolder;
-    MainFolder = nullptr;
 }

@@ -3,11 +3,9 @@
 #include "core/dtstring.h"
 #include "dms/dmsresults.h"
 #include "platform/win/user.h"
+#include "resources/strings/cvdsktop_ids.h"
 
 namespace {
-
-constexpr int documentCaption = 3050;
-constexpr int searchCaption = 3060;
 
 struct ErrorText {
     int result;
@@ -16,15 +14,14 @@ struct ErrorText {
 };
 
 constexpr ErrorText errorTexts[] = {
-    {CV_NOTFOUND, 3051, 3061},
-    {CV_DENIED, 3052, 3052},
-    {CV_CHECKEDOUT, 3053, 3053},
-    {CV_STOREFAILED, 3054, 3054},
-    {CV_NODATASET, 3055, 0},
+    {CV_NOTFOUND, IDS_DOCNOTFOUND, IDS_NOMATCH},
+    {CV_DENIED, IDS_DOCDENIED, IDS_DOCDENIED},
+    {CV_CHECKEDOUT, IDS_DOCCHECKEDOUT, IDS_DOCCHECKEDOUT},
+    {CV_STOREFAILED, IDS_STOREFAILED, IDS_STOREFAILED},
+    {CV_NODATASET, IDS_NODATASET, 0},
 };
 
 constexpr int noResultsKept = CV_NOTFOUND;
-constexpr int noResultsKeptText = 3062;
 
 }  // namespace
 
@@ -33,15 +30,15 @@ bool cvDmsErrorIds(int result, cvDmsErrorMapping mapping, int& captionId, int& t
     if (result >= 0 || mapping == cvDmsErrorMapping::none)
         return false;
     if (mapping == cvDmsErrorMapping::searchResult && result == noResultsKept) {
-        captionId = searchCaption;
-        textId = noResultsKeptText;
+        captionId = IDS_SEARCH;
+        textId = IDS_NORESULTSKEPT;
         return true;
     }
     for (const ErrorText& e : errorTexts) {
         if (e.result != result)
             continue;
         const bool document = mapping == cvDmsErrorMapping::document;
-        captionId = document ? documentCaption : searchCaption;
+        captionId = document ? IDS_DOCUMENT : IDS_SEARCH;
         textId = document ? e.documentText : e.searchText;
         return textId != 0;
     }

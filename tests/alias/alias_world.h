@@ -51,7 +51,6 @@ public:
         ASSERT_NE(file, HFILE_ERROR);
         EXPECT_EQ(cvWriteAliasList(file, cvText("OWNER"), managers, list, -4), 0);
         _lclose(file);
-        list.FlushFolderDetail();
     }
 
     std::string ListBytes(const std::string& name = "TEAM.ALS") const { return world.drives.readFile("DESK/" + name); }

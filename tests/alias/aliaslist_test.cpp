@@ -34,7 +34,6 @@ protected:
         cvFolderIcon list(nullptr, 80, nullptr, nullptr, -1, POINT{77, 69}, cvDefaultFolderColor);
         const int result = cvReadAliasList(file, &owner, &managers, list, &nextId);
         entries = list.GtNumFldrDtls();
-        list.FlushFolderDetail();
         _lclose(file);
         return result;
     }

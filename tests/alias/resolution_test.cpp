@@ -24,7 +24,6 @@ cvFolderIcon* NewFolder(std::int32_t number)
 
 struct FolderOwner {
     explicit FolderOwner(std::int32_t number) : folder(NewFolder(number)) {}
-    ~FolderOwner() { folder->FlushFolderDetail(); }
     std::unique_ptr<cvFolderIcon> folder;
 };
 
@@ -162,7 +161,7 @@ TEST_F(AliasResolution, ContentsListWithAliasEntries)
     _llseek(file, 0, FILE_BEGIN);
     FolderOwner folder(16);
     int read = 0;
-    EXPECT_EQ(folder.folder->cvReadIconDetails(file, read, &start, 400), 0);
+    EXPECT_EQ(folder.folder->cvReadIconDetails(file, read, &start, CV_FILEVERSION), 0);
     _lclose(file);
     EXPECT_EQ(read, 1);
     EXPECT_EQ(Aliases(*folder.folder), std::vector<std::string>{"TEAM.ALS:2"});

@@ -1,6 +1,6 @@
 // The desktop's command and private message numbers are named only in
-// core/dtmsgs.h: no sending, posting or handling site writes one as a
-// number, and no file gives one a local name of its own.
+// core/dtmsgs.h: no sending, posting or handling site and no resource script
+// writes one as a number, and no file gives one a local name of its own.
 #include "core/dtmsgs.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +132,19 @@ TEST(MessageNumbers, HeaderIsTheOnlyHome)
             ++scanned;
             for (int line : Offences(ReadAll(path), numbers))
                 found << fs::relative(path, kRoot).string() << ":" << line << "\n";
+        }
+    }
+    // Resource scripts name commands only in menus and key tables.
+    for (const auto& entry : fs::recursive_directory_iterator(kRoot / "resources")) {
+        if (entry.path().extension() != ".rc")
+            continue;
+        ++scanned;
+        std::istringstream lines(ReadAll(entry.path()));
+        int number = 0;
+        for (std::string line; std::getline(lines, line);) {
+            ++number;
+            if (HoldsNumber(line.substr(0, line.find("//")), numbers))
+                found << fs::relative(entry.path(), kRoot).string() << ":" << number << "\n";
         }
     }
     EXPECT_GT(scanned, 50);

@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include <csignal>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -80,7 +84,7 @@ TEST_F(DesktopFiles, SaveWithEchoLeavesTwoIdenticalSets)
     EXPECT_EQ(DeskFilesWorld::Files(w.EchoUserDir()), expected);
     for (const std::string& name : expected)
         EXPECT_EQ(Read(w.DeskUserDir() + "/" + name), Read(w.EchoUserDir() + "/" + name)) << name;
-    EXPECT_EQ(cvDiskIO::cvGetFileVersion(), 400);
+    EXPECT_EQ(cvDiskIO::cvGetFileVersion(), CV_FILEVERSION);
     EXPECT_TRUE(w.TakeCaptions().empty());
 
     ASSERT_EQ(ReadAgain(), 0);
@@ -239,7 +243,33 @@ TEST_F(DesktopFiles, TruncatedFilesAreRefusedCleanly)
 
 namespace {
 
-// A save in a child process whose files may not grow beyond limit bytes (a
+const char* fullDiskLimitEnv = "PD_FULL_DISK_LIMIT";
+const char* fullDiskDrivesEnv = "PD_FULL_DISK_DRIVES";
+const char* fullDiskResult = "full-disk save: ";
+
+// The other program of SaveOnAFullDiskLeavesOldOrNew: on the drives named in
+// the environment, reads the desktop, adds a folder and saves it with its
+// files unable to grow beyond the limit; prints the save's result.
+TEST_F(DesktopFiles, FullDiskSaveChild)
+{
+    const QByteArray limit = qgetenv(fullDiskLimitEnv);
+    if (limit.isEmpty())
+        GTEST_SKIP() << "runs only as the second program of SaveOnAFullDiskLeavesOldOrNew";
+    PdDriveTable drives = PdGetDriveTable();
+    ASSERT_TRUE(PdParseDriveList(qgetenv(fullDiskDrivesEnv).constData(), drives));
+    PdSetDriveTable(drives);
+    ASSERT_EQ(ReadAgain(), 0);
+    DeskFilesWorld::AddFolder("New");
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t bytes = std::stoull(limit.toStdString());
+    const rlimit size{bytes, bytes};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &size), 0);
+    const int result = cvDiskIO().cvSaveAll();
+    std::printf("%s%d\n", fullDiskResult, result);
+    std::fflush(stdout);
+}
+
+// A save in another program whose files may not grow beyond limit bytes (a
 // full disk, for the real file layer) fails, and what it leaves reads back
 // as the old or the new desktop.
 TEST_F(DesktopFiles, SaveOnAFullDiskLeavesOldOrNew)
@@ -248,27 +278,25 @@ TEST_F(DesktopFiles, SaveOnAFullDiskLeavesOldOrNew)
     const std::string oldShape = DeskFilesWorld::Shape();
     bool someFailed = false;
     for (const rlim_t limit : {0, 1, 5, 6, 20, 100, 200, 400, 800, 1600, 1 << 20}) {
-        ASSERT_EQ(ReadAgain(), 0);
-        DeskFilesWorld::AddFolder("New");
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            signal(SIGXFSZ, SIG_IGN);
-            const rlimit size{limit, limit};
-            setrlimit(RLIMIT_FSIZE, &size);
-            _exit(cvDiskIO().cvSaveAll() == 0 ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << limit;
-        someFailed = someFailed || WEXITSTATUS(status) != 0;
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(fullDiskLimitEnv, QString::number(limit));
+        env.insert(fullDiskDrivesEnv,
+                   QString::fromStdString("C=" + w.world.drives.root('C') + ";D=" + w.echoRoot));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DesktopFiles.FullDiskSaveChild"});
+        ASSERT_TRUE(child.waitForFinished(30000)) << limit;
+        const std::string output = child.readAllStandardOutput().toStdString();
+        const auto at = output.find(fullDiskResult);
+        ASSERT_NE(at, std::string::npos) << limit << ": " << output;
+        const bool saved = std::stoi(output.substr(at + std::strlen(fullDiskResult))) == 0;
+        someFailed = someFailed || !saved;
 
         ASSERT_EQ(ReadAgain(), 0) << limit;
         const std::string after = DeskFilesWorld::Shape();
         EXPECT_TRUE(after == oldShape || after == oldShape + ",New") << limit << ": " << after;
         EXPECT_TRUE(w.TakeCaptions().empty()) << limit;
-        if (WEXITSTATUS(status) == 0) {
+        if (saved) {
             EXPECT_EQ(after, oldShape + ",New") << limit;
         }
         // Back to the old desktop for the next round.

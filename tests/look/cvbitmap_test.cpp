@@ -1,5 +1,6 @@
 #include "look/cvbitmap.h"
 
+#include "core/dtmsgs.h"
 #include "platform/win/cursor.h"
 #include "platform/win/files.h"
 #include "platform/win/gdi_internal.h"
@@ -160,7 +161,7 @@ TEST_F(Pictures, RecordRoundTripAndVersions)
     const std::string name = "C:\\DATA\\CVICONS\\MASKED.ICO";
     ASSERT_EQ(bytes.size(), 4 + name.size() + 1 + 4);
     HFILE in = _lopen("C:\\PIC.BIN", READ);
-    cvBitmap back(in, 400);
+    cvBitmap back(in, CV_FILEVERSION);
     _lclose(in);
     EXPECT_STREQ(back.GtBmapDisk(), name.c_str());
     EXPECT_EQ(back.GtFromDisk(), 1);
@@ -177,7 +178,7 @@ TEST_F(Pictures, RecordRoundTripAndVersions)
     for (std::size_t length = 0; length < bytes.size(); ++length) {
         drives.writeFile("CUT.BIN", bytes.substr(0, length));
         in = _lopen("C:\\CUT.BIN", READ);
-        cvBitmap cut(in, 400);
+        cvBitmap cut(in, CV_FILEVERSION);
         _lclose(in);
         EXPECT_FALSE(cut.AmIValid()) << "cut at " << length;
     }
@@ -203,7 +204,7 @@ TEST_F(Pictures, AWholeRecordWhosePictureIsGoneIsKeptAsRead)
         cvBitmap::StBitmapInstance(module);
         drives.writeFile("PIC.BIN", bytes);
         HFILE in = _lopen("C:\\PIC.BIN", READ);
-        cvBitmap read(in, 400);
+        cvBitmap read(in, CV_FILEVERSION);
         _lclose(in);
         ASSERT_TRUE(read.AmIValid());
         EXPECT_STREQ(read.GtBmapDisk(), name.c_str());

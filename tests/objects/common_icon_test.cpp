@@ -139,7 +139,7 @@ TEST_F(CommonIconTest, ADamagedPictureRecordIsRefused)
     // those bytes would pass for an empty caption, type 0 and look status 0.
     const std::string bytes = Bytes().Word(4).Word(8).Raw(std::string(8, '\0')).Word(0).Word(0x0200).str();
     HFILE in = OpenBytes(bytes);
-    cvCommonIcon object(93, in, 400);
+    cvCommonIcon object(93, in, CV_FILEVERSION);
     _lclose(in);
     EXPECT_FALSE(object.AmIValid());
 }
@@ -149,7 +149,7 @@ TEST_F(CommonIconTest, AnAliasIdWithoutAListNameIsRefused)
     // alias id 5, then the file ends where the name should be
     const std::string bytes = Bytes().Text("A.ICO").Word(1).Word(0).Text("x").Word(0).Word(0).Word(5).str();
     HFILE in = OpenBytes(bytes);
-    cvCommonIcon object(92, in, 400);
+    cvCommonIcon object(92, in, CV_FILEVERSION);
     _lclose(in);
     EXPECT_FALSE(object.AmIValid());
 }

@@ -14,8 +14,6 @@ class ContentsTest : public ObjectsWorld {
 protected:
     void TearDown() override
     {
-        for (auto& folder : folders)
-            folder->FlushFolderDetail();
         folders.clear();
         ObjectsWorld::TearDown();
     }
@@ -96,7 +94,7 @@ TEST_F(ContentsTest, AliasObjectsOfAListNoLongerShownAreLeftOut)
     source->StAliasName("OLD.ALS");
     const std::string record = Written([&](HFILE f) { return source->cvSave(f, 0); });
     HFILE in = OpenBytes(record);
-    folders.push_back(std::make_unique<cvFolderIcon>(cvFolderIcon::GtNextDtlId(), in, nullptr, 400));
+    folders.push_back(std::make_unique<cvFolderIcon>(cvFolderIcon::GtNextDtlId(), in, nullptr, CV_FILEVERSION));
     _lclose(in);
     cvFolderIcon* folder = folders.back().get();
     ASSERT_TRUE(folder->AmIValid());

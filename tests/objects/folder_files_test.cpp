@@ -21,8 +21,6 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& f : folders)
-            f->FlushFolderDetail();
         folders.clear();
         cvDiskIO::MainLocation = savedLocation;
         cvGlobal::UserCode = savedUser;

@@ -22,7 +22,7 @@ protected:
         return folder;
     }
 
-    std::unique_ptr<cvFolderIcon> Read(const std::string& bytes, int version = 400)
+    std::unique_ptr<cvFolderIcon> Read(const std::string& bytes, int version = CV_FILEVERSION)
     {
         HFILE in = OpenBytes(bytes);
         auto folder = std::make_unique<cvFolderIcon>(cvFolderIcon::GtNextDtlId(), in, nullptr, version);

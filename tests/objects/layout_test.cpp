@@ -18,7 +18,6 @@ protected:
     }
     void TearDown() override
     {
-        folder->FlushFolderDetail();
         folder.reset();
         ObjectsWorld::TearDown();
     }

@@ -247,7 +247,9 @@ TEST_F(DmsApplicationDrop, UnknownApplicationEndsSilently)
     EXPECT_NE(App("NOSUCH", 1).ReceiveDrops(drag.hwnd, one.list), 0);
     EXPECT_TRUE(dms.world.boxes.empty());
     EXPECT_TRUE(drag.received.empty());
-    EXPECT_TRUE(Launches(0).empty());
+    // A launch after it is the first and only one.
+    EXPECT_EQ(App("LIST", 1).ReceiveDrops(drag.hwnd, one.list), 0);
+    EXPECT_EQ(Launches(1), std::vector<std::string>{"1"});
 }
 
 } // namespace

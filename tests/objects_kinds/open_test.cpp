@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -44,7 +46,7 @@ protected:
         world.drives.map('E');
         world.drives.writeFile("WORK/KEEP", "", 'E');
         const std::string script = world.drives.root('E') + "/RUN.SH";
-        std::ofstream(script) << "#!/bin/sh\necho \"$(pwd) $*\" > '" << ranFile() << "'\n";
+        std::ofstream(script) << "#!/bin/sh\necho \"$(pwd) $*\" >> '" << ranFile() << "'\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         world.drives.writeFile("SUB/KEEP", "");
         ASSERT_EQ(_chdir("C:\\SUB"), 0);
@@ -93,13 +95,17 @@ TEST_F(ApplicationOpen, MissingWorkingDirectoryStartsNothing)
 {
     app.StWorkingDir("E:\\NOWHERE");
     app.OpenIcon();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(std::filesystem::exists(ranFile()));
     ASSERT_EQ(world.boxes.size(), 2u);
     EXPECT_EQ(world.boxes[0].caption, "E:\\NOWHERE");
     EXPECT_EQ(world.boxes[0].text, "1905");
     EXPECT_EQ(world.boxes[1].caption + "/" + world.boxes[1].text, "3004/3005");
     EXPECT_EQ(CurrentDirectory(), "C:\\SUB");
+    // A start after it is the first and only one to run.
+    app.StWorkingDir("E:\\WORK");
+    app.OpenIcon();
+    EXPECT_EQ(Ran(), std::filesystem::canonical(world.drives.root('E') + "/WORK").string() + " one two");
+    std::ifstream in(ranFile());
+    EXPECT_EQ(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'), 1);
 }
 
 TEST_F(ApplicationOpen, FailedStartIsReported)

@@ -94,7 +94,7 @@ TEST_F(KindRecords, EveryKindIsWrittenAsItWasRead)
 {
     for (const Record& r : CurrentRecords()) {
         scratch.Fill(r.bytes);
-        std::unique_ptr<cvCommonIcon> object(r.read(scratch.file, 400));
+        std::unique_ptr<cvCommonIcon> object(r.read(scratch.file, CV_FILEVERSION));
         ASSERT_TRUE(object->AmIValid()) << r.kind;
         EXPECT_EQ(scratch.Position(), static_cast<LONG>(r.bytes.size())) << r.kind;
         scratch.Clear();
@@ -107,14 +107,14 @@ TEST_F(KindRecords, FieldsReadFromTheCurrentForm)
 {
     const std::vector<Record> records = CurrentRecords();
     scratch.Fill(records[0].bytes);
-    cvDocumentIcon doc(1, scratch.file, 400);
+    cvDocumentIcon doc(1, scratch.file, CV_FILEVERSION);
     EXPECT_STREQ(doc.GtDocApp(), "TEXT");
     EXPECT_STREQ(doc.GtDocDataset(), "MAIN");
     EXPECT_EQ(doc.GtDocNum(), 4711);
     EXPECT_EQ(doc.GtIconType(), cvDocumentType);
 
     scratch.Fill(records[3].bytes);
-    cvUserAppIcon app(1, scratch.file, 400);
+    cvUserAppIcon app(1, scratch.file, CV_FILEVERSION);
     EXPECT_EQ(app.GtMaxItemsProc(), -1);
     EXPECT_EQ(app.GtDoesConsume(), 1);
     EXPECT_STREQ(app.GtExecCommand(), "C:\\BIN\\EDIT.EXE /r");
@@ -124,7 +124,7 @@ TEST_F(KindRecords, FieldsReadFromTheCurrentForm)
     EXPECT_EQ(app.GtDocsPerLaunch(), 3);
 
     scratch.Fill(records[4].bytes);
-    cvSearchIcon search(1, scratch.file, 400);
+    cvSearchIcon search(1, scratch.file, CV_FILEVERSION);
     EXPECT_EQ(search.GtProfSearch(), 1);
     EXPECT_EQ(search.GtDisplayLook(), 7);
     EXPECT_EQ(std::string(search.GtSearchCriteria()), Block(573, 'q'));
@@ -214,7 +214,6 @@ TEST_F(KindRecords, AListIsReadByItsOwnVersion)
     auto* doc = dynamic_cast<cvDocumentIcon*>(folder.GtDetailIcon(1));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GtDocNum(), 4711);
-    folder.FlushFolderDetail();
 }
 
 TEST_F(KindRecords, APictureThatCannotBeLoadedIsWrittenBackAsRead)
@@ -229,7 +228,7 @@ TEST_F(KindRecords, APictureThatCannotBeLoadedIsWrittenBackAsRead)
         SCOPED_TRACE(module ? "with the resource module" : "without it");
         cvBitmap::StBitmapInstance(module);
         scratch.Fill(doc.bytes);
-        std::unique_ptr<cvCommonIcon> read(cvReadDesktopObject(cvDocumentType, 1, scratch.file, 400, nullptr));
+        std::unique_ptr<cvCommonIcon> read(cvReadDesktopObject(cvDocumentType, 1, scratch.file, CV_FILEVERSION, nullptr));
         ASSERT_TRUE(read && read->AmIValid());
         EXPECT_EQ(read->GtIsValidBmap(), module ? 1 : 0) << "the fallback picture shows";
         std::unique_ptr<cvCommonIcon> copy(cvCopyDesktopObject(*read, 2));
@@ -247,7 +246,7 @@ TEST_F(KindRecords, EveryShortRecordIsInvalid)
     for (const Record& r : CurrentRecords())
         for (std::size_t cut = 0; cut < r.bytes.size(); ++cut) {
             scratch.Fill(r.bytes.substr(0, cut));
-            std::unique_ptr<cvCommonIcon> object(r.read(scratch.file, 400));
+            std::unique_ptr<cvCommonIcon> object(r.read(scratch.file, CV_FILEVERSION));
             EXPECT_FALSE(object->AmIValid()) << r.kind << " cut at " << cut;
         }
 }
@@ -257,7 +256,7 @@ TEST_F(KindRecords, AnAliasIsWrittenWithoutItsBody)
     const std::vector<Record> records = CurrentRecords();
     for (std::size_t i : {0u, 2u, 3u, 4u}) {
         scratch.Fill(records[i].bytes);
-        std::unique_ptr<cvCommonIcon> source(records[i].read(scratch.file, 400));
+        std::unique_ptr<cvCommonIcon> source(records[i].read(scratch.file, CV_FILEVERSION));
         cvCommonIcon common(9, *source, "TEAM.ALS", 3);
         std::unique_ptr<cvCommonIcon> alias;
         if (auto* d = dynamic_cast<cvDocumentIcon*>(source.get()))
@@ -283,7 +282,7 @@ TEST_F(KindRecords, OverlongTextsAreCutToTheirFields)
     RecordBytes doc = Common400(0, "x");
     doc.text("APPLICATIONCODE", 40).text("DATASETNAME", 40).i32(1);
     scratch.Fill(doc.bytes);
-    cvDocumentIcon d(1, scratch.file, 400);
+    cvDocumentIcon d(1, scratch.file, CV_FILEVERSION);
     ASSERT_TRUE(d.AmIValid());
     EXPECT_STREQ(d.GtDocApp(), "APPLICAT");
     EXPECT_STREQ(d.GtDocDataset(), "DATASETN");
@@ -293,7 +292,7 @@ TEST_F(KindRecords, CopiesAreIndependent)
 {
     const std::vector<Record> records = CurrentRecords();
     scratch.Fill(records[4].bytes);
-    cvSearchIcon search(1, scratch.file, 400);
+    cvSearchIcon search(1, scratch.file, CV_FILEVERSION);
     cvSearchIcon copy(2, search);
     ASSERT_TRUE(copy.AmIValid());
     EXPECT_NE(copy.GtSearchCriteria(), search.GtSearchCriteria());
@@ -304,7 +303,7 @@ TEST_F(KindRecords, CopiesAreIndependent)
     EXPECT_NE(copy.GtCommentCriteria(), nullptr);
 
     scratch.Fill(records[3].bytes);
-    cvUserAppIcon app(1, scratch.file, 400);
+    cvUserAppIcon app(1, scratch.file, CV_FILEVERSION);
     cvUserAppIcon appCopy(2, app);
     app.StExecCommand("OTHER.EXE");
     EXPECT_STREQ(appCopy.GtExecCommand(), "C:\\BIN\\EDIT.EXE /r");

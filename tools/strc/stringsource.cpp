@@ -31,6 +31,17 @@ std::string_view TrimBlanks(std::string_view s)
     return s;
 }
 
+bool IsIdentifier(std::string_view s)
+{
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    if (s.empty() || !letter(s.front()))
+        return false;
+    for (char c : s)
+        if (!letter(c) && !(c >= '0' && c <= '9'))
+            return false;
+    return true;
+}
+
 std::string HexByte(unsigned char c)
 {
     const char* digits = "0123456789ABCDEF";
@@ -74,8 +85,20 @@ private:
         std::size_t digits = 0;
         while (digits < body.size() && body[digits] >= '0' && body[digits] <= '9')
             ++digits;
-        if (digits == 0 || (digits < body.size() && !IsBlank(body[digits]))) {
+        std::size_t nameEnd = digits;
+        if (digits > 0 && nameEnd < body.size() && body[nameEnd] == ':') {
+            ++nameEnd;
+            while (nameEnd < body.size() && !IsBlank(body[nameEnd]))
+                ++nameEnd;
+        }
+        if (digits == 0 || (nameEnd < body.size() && !IsBlank(body[nameEnd]))) {
             Error("expected a string id (a number) at the start of the line");
+            return;
+        }
+        const bool named = nameEnd > digits;
+        const std::string_view name = named ? body.substr(digits + 1, nameEnd - digits - 1) : std::string_view();
+        if (named && !IsIdentifier(name)) {
+            Error("the name of a string id must be a C identifier, not '" + std::string(name) + "'");
             return;
         }
         long id = 0;
@@ -91,8 +114,16 @@ private:
                   std::to_string(seen->second) + ")");
             return;
         }
+        if (named) {
+            auto [given, first] = result_.names.try_emplace(std::string(name), static_cast<int>(id));
+            if (!first) {
+                Error("duplicate name " + std::string(name) + " (first given to string id " +
+                      std::to_string(given->second) + ")");
+                return;
+            }
+        }
         std::string text;
-        if (!Decode(TrimBlanks(body.substr(digits)), text))
+        if (!Decode(TrimBlanks(body.substr(nameEnd)), text))
             return;
         current_ = &result_.texts[static_cast<int>(id)];
         *current_ = std::move(text);

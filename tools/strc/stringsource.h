@@ -8,7 +8,10 @@
 //   1903
 //
 // An entry is a decimal id from 0 to 8191, blanks, then its text; an id with
-// nothing after it has an empty text. Blank lines are ignored. Leading and
+// nothing after it has an empty text. An id may be given a name for the code
+// right after it, with a colon and no blanks, as in "1905:NoWorkDirText ...":
+// a C identifier, given once per source, which the id header defines as the
+// id. Names change nothing in the string file. Blank lines are ignored. Leading and
 // trailing blanks of a line are not part of the text. Escapes: \n a line
 // break, \\ a backslash, \t a tab, \xNN the byte NN (two hex digits, not 00).
 // Other characters are printable ASCII; write other ANSI characters as \xNN.
@@ -26,6 +29,8 @@ inline constexpr std::size_t longestText = 0xFFFF;
 
 struct SourceResult {
     std::map<int, std::string> texts;
+    // name -> id, for the entries that name their id.
+    std::map<std::string, int> names;
     // "name:line: message", in line order; empty when the source is good.
     std::vector<std::string> errors;
 };

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
 #include <thread>
@@ -22,12 +23,16 @@ TEST(WinExec, RunsProgramsWithoutAShellAndReportsWindowsErrors)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(QFile::exists(QString::fromStdString(marker)));
 
-    // Shell syntax is passed on as words, never run.
-    const std::string injected = (dir.path() + "/injected").toStdString();
-    const std::string line = "/bin/echo a;touch " + injected;
+    // Shell syntax is passed on as words, never run: mkdir makes "a;touch"
+    // and "b" as directories, where a shell would make a and then touch b.
+    const QString semicolon = dir.path() + "/a;touch", second = dir.path() + "/b";
+    const std::string line = "/bin/mkdir " + (dir.path() + "/a;touch " + second).toStdString();
     EXPECT_GT(WinExec(line.c_str(), SW_SHOW), 31u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(injected)));
+    for (int i = 0; i < 100 && !QFileInfo::exists(second); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(QFileInfo(second).isDir());
+    EXPECT_TRUE(QFileInfo(semicolon).isDir());
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/a"));
 
     EXPECT_EQ(WinExec("", SW_SHOW), 0u);
     EXPECT_EQ(WinExec(nullptr, SW_SHOW), 0u);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -105,6 +107,10 @@ TEST_F(Compiler, RejectsBadSourcesNamingTheLine)
         {"1 ends in\\\n", "src.txt:1: a backslash ends the line"},
         {"1 caf\xC3\xA9\n", "src.txt:1: byte 0xC3 is not printable ASCII; write it as \\xC3"},
         {"1 ok\n  bad \\z\n", "src.txt:2: unknown escape \\z"},
+        {"1:9lives text\n", "src.txt:1: the name of a string id must be a C identifier, not '9lives'"},
+        {"1:A-B text\n", "src.txt:1: the name of a string id must be a C identifier, not 'A-B'"},
+        {"1: text\n", "src.txt:1: the name of a string id must be a C identifier, not ''"},
+        {"1:Same one\n2:Same two\n", "src.txt:2: duplicate name Same (first given to string id 1)"},
         {"1 " + std::string(70000, 'a') + "\n", "src.txt:1: the text of string id 1 is longer than 65535 bytes"},
     };
     for (const Case& c : cases) {
@@ -114,6 +120,30 @@ TEST_F(Compiler, RejectsBadSourcesNamingTheLine)
         EXPECT_NE(r.errors.find(dir() + "/" + c.error), std::string::npos) << r.errors;
         EXPECT_FALSE(r.wroteOutput) << "no output, and no stale one left: " << c.error;
     }
+}
+
+TEST_F(Compiler, NamedIdsGoToTheHeaderAndChangeNothingInTheStringFile)
+{
+    const std::string header = dir() + "/ids.h";
+    const CompileResult plain = Compile("7 Seven\n3 Three\n  more\n5\n9 :a text, not a name\n");
+    drives_.writeFile("named.txt", "7:IDS_SEVEN Seven\n3:IdsThree Three\n  more\n5:IDS_EMPTY\n9 :a text, not a name\n");
+    const CompileResult named = RunOn(dir() + "/named.txt", " '" + header + "'");
+    ASSERT_EQ(named.status, 0) << named.errors;
+    EXPECT_EQ(named.output, plain.output);
+    EXPECT_EQ(drives_.readFile("ids.h"), "// The named string ids of named.txt, written by pdstrc: edit the source, not this.\n"
+                                         "#ifndef PAPERDESK_IDS_H\n#define PAPERDESK_IDS_H\n\n"
+                                         "#define IdsThree 3\n#define IDS_EMPTY 5\n#define IDS_SEVEN 7\n\n#endif\n");
+
+    // Other texts under the same names leave the header as it was, time
+    // included, so that nothing is recompiled for them.
+    const auto written = std::filesystem::last_write_time(header);
+    std::filesystem::last_write_time(header, written - std::chrono::hours(1));
+    drives_.writeFile("named.txt", "7:IDS_SEVEN Seven again\n3:IdsThree Three\n5:IDS_EMPTY\n");
+    ASSERT_EQ(RunOn(dir() + "/named.txt", " '" + header + "'").status, 0);
+    EXPECT_EQ(std::filesystem::last_write_time(header), written - std::chrono::hours(1));
+    drives_.writeFile("named.txt", "7:IDS_SEVEN Seven\n");
+    ASSERT_EQ(RunOn(dir() + "/named.txt", " '" + header + "'").status, 0);
+    EXPECT_EQ(drives_.readFile("ids.h").find("IdsThree"), std::string::npos);
 }
 
 TEST_F(Compiler, ReportsEveryBadLineAndUnreadableSources)
@@ -127,7 +157,7 @@ TEST_F(Compiler, ReportsEveryBadLineAndUnreadableSources)
     EXPECT_NE(missing.status, 0);
     EXPECT_NE(missing.errors.find("cannot read"), std::string::npos);
 
-    const CompileResult usage = RunOn(dir() + "/x", " extra");
+    const CompileResult usage = RunOn(dir() + "/x", " header extra");
     EXPECT_NE(usage.status, 0);
     EXPECT_NE(usage.errors.find("usage: pdstrc SOURCE OUTPUT"), std::string::npos);
 }

@@ -13,6 +13,8 @@
 //   4. tables of ids carry the marker comment "// string ids" on each line;
 //      every number on the line before the marker is taken:
 //        {-51, 3051, 3061},  // string ids
+//   5. names from a string file's id header (IDS_...) have a text by
+//      construction: the source defines them with it.
 // Ids computed at run time (200 + popup number) are outside this check.
 #include <gtest/gtest.h>
 
