@@ -71,4 +71,29 @@ TEST_F(PowerCut, EveryCutOfASaveReadsWhole)
     ExpectEveryCutReadsWhole(oldShape);
 }
 
+// The same for a save that first finishes one cut off while it replaced the
+// final set (only the temporary set is sealed).
+TEST_F(PowerCut, EveryCutOfAFinishingSaveReadsWhole)
+{
+    ASSERT_EQ(cvGlobal::cvSetToDefault(), 0);
+    DeskFilesWorld::AddFolder("Letters");
+    ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
+    const std::string sealed = w.DeskUserDir() + "/DESKTOP.SET";
+    for (int steps = 0; fs::exists(sealed); ++steps) {
+        ASSERT_LT(steps, 200);
+        ASSERT_EQ(ReadAgain(), 0);
+        if (DeskFilesWorld::Shape() != "Letters")
+            cvGlobal::MainFolder->DelFolderDetail(cvGlobal::MainFolder->GtDetailIcon(1), 1);
+        DeskFilesWorld::AddFolder("Cut");
+        cvDiskIO::StSaveInterruption(steps);
+        cvDiskIO().cvSaveAll();
+        cvDiskIO::StSaveInterruption(-1);
+    }
+    ASSERT_EQ(ReadAgain(), 0);
+    const std::string oldShape = DeskFilesWorld::Shape();
+    ASSERT_EQ(oldShape, "Letters,Cut");
+    DeskFilesWorld::AddFolder("Next");
+    ExpectEveryCutReadsWhole(oldShape);
+}
+
 }  // namespace
