@@ -1,5 +1,6 @@
 #include "cvint/store.h"
 
+#include "cvint/ansi_text.h"
 #include "cvint/file_copy.h"
 #include "cvint/fts_rank.h"
 #include "cvint/schema.h"
@@ -144,6 +145,17 @@ void makeDatabase(const std::string& directory)
         throw StoreError("cannot create " + final + ": " + std::strerror(error));
 }
 
+// How a store is opened for reading: SQLite needs the write-ahead log's
+// shared-memory file; in a store directory we cannot write, when no one
+// has the store open (no such file), nobody can change it either.
+Database::Mode readMode(const std::string& directory)
+{
+    const std::string shm = directory + "/" + databaseName + "-shm";
+    if (::access(shm.c_str(), F_OK) != 0 && ::access(directory.c_str(), W_OK) != 0)
+        return Database::Mode::Immutable;
+    return Database::Mode::ReadOnly;
+}
+
 // The database's path once the checks that need no SQLite have passed.
 std::string databaseOf(const std::string& directory, bool create)
 {
@@ -173,10 +185,11 @@ std::string databaseOf(const std::string& directory, bool create)
 
 Store::Store(const std::string& directory, bool create, Access access)
     : directory_(directory),
-      db_(databaseOf(directory, create), access == Access::ReadOnly ? Database::Mode::ReadOnly
-                                                                    : Database::Mode::ReadWrite)
+      db_(databaseOf(directory, create), access == Access::ReadOnly ? readMode(directory) : Database::Mode::ReadWrite)
 {
     const std::string path = directory + "/" + databaseName;
+    if (access == Access::ReadWrite && db_.readOnly())
+        throw StoreError("cannot write the store in " + directory + ": its files are read-only for you");
     SchemaState state;
     try {
         state = schemaState(db_);
@@ -258,6 +271,8 @@ void Store::addDataset(const std::string& name, const std::string& description)
 {
     if (!validCode(name, 8) || description.size() > 60)
         refuse(Refusal::Invalid, "a dataset name has 1 to 8 letters or digits, a description at most 60 characters");
+    if (dataset(name))
+        refuse(Refusal::Invalid, "dataset " + name + " exists already");
     auto st = db_.prepare("INSERT INTO datasets(name, description) VALUES(?, ?)");
     st.bind(1, name).bind(2, description).run();
 }
@@ -271,10 +286,19 @@ std::vector<Group> Store::groups()
     return out;
 }
 
+bool Store::hasGroup(const std::string& code)
+{
+    auto st = db_.prepare("SELECT 1 FROM groups WHERE code = ?");
+    st.bind(1, code);
+    return st.step();
+}
+
 void Store::addGroup(const Group& group)
 {
     if (!validCode(group.code, 4) || group.name.size() > 95)
         refuse(Refusal::Invalid, "a group code has 1 to 4 letters or digits, a name at most 95 characters");
+    if (hasGroup(group.code))
+        refuse(Refusal::Invalid, "group " + group.code + " exists already");
     db_.prepare("INSERT INTO groups(code, name) VALUES(?, ?)").bind(1, group.code).bind(2, group.name).run();
 }
 
@@ -318,6 +342,12 @@ void Store::addUser(const User& user)
                                  "a full name at most 41");
     if (!user.dataset.empty() && !dataset(user.dataset))
         refuse(Refusal::NoDataset, "no dataset " + user.dataset);
+    if (!hasGroup(user.group))
+        refuse(Refusal::Invalid, "no group " + user.group);
+    if (userByCode(user.code))
+        refuse(Refusal::Invalid, "user " + user.code + " exists already");
+    if (const auto other = userByLogin(user.login))
+        refuse(Refusal::Invalid, "login " + user.login + " is user " + other->code + " already");
     auto st = db_.prepare(
         "INSERT INTO users(code, login, full_name, group_code, manager, dataset) VALUES(?, ?, ?, ?, ?, ?)");
     st.bind(1, user.code).bind(2, user.login).bind(3, user.fullName).bind(4, user.group);
@@ -353,6 +383,8 @@ void Store::addApplication(const Application& app)
         app.command.size() > 255 || app.extension.size() > 8)
         refuse(Refusal::Invalid, "an application has a code of 1 to 8 letters or digits, a two-letter class, "
                                  "a description of at most 80 and a command line of 1 to 255 characters");
+    if (application(app.code))
+        refuse(Refusal::Invalid, "application " + app.code + " exists already");
     auto st = db_.prepare(
         "INSERT INTO applications(code, class, description, command, extension) VALUES(?, ?, ?, ?, ?)");
     st.bind(1, app.code).bind(2, app.appClass).bind(3, app.description).bind(4, app.command).bind(5, app.extension);
@@ -524,10 +556,12 @@ void Store::unindex(std::int64_t profileId)
     db_.cached("DELETE FROM fulltext WHERE rowid = ?").bind(1, profileId).run();
 }
 
+// Lengths count characters as the desktop's ANSI fields hold them.
 static void checkFields(const ProfileFields& f)
 {
-    if (f.name.empty() || f.name.size() > 70 || f.app.size() > 8 || f.typist.size() > 8 ||
-        f.keywords.size() > 240 || f.comment.size() > 4000 || f.addinfo.size() > 4000)
+    using cvansi::ansiLength;
+    if (f.name.empty() || ansiLength(f.name) > 70 || f.app.size() > 8 || f.typist.size() > 8 ||
+        ansiLength(f.keywords) > 240 || ansiLength(f.comment) > 4000 || ansiLength(f.addinfo) > 4000)
         refuse(Refusal::Invalid, "a profile has a name of 1 to 70 characters, keywords of at most 240, "
                                  "a comment and additional information of at most 4000");
 }
@@ -570,6 +604,21 @@ std::int32_t Store::addProfileInBatch(const std::string& datasetName, const std:
         dropNewFiles(filesBefore);
         throw;
     }
+}
+
+std::vector<std::pair<std::int32_t, std::string>> Store::importedFrom(const std::string& dataset,
+                                                                    const std::string& source)
+{
+    auto& st = db_.cached(
+        "SELECT p.number, v.sha256 FROM versions v JOIN profiles p ON p.id = v.profile_id "
+        "JOIN datasets d ON d.id = p.dataset_id WHERE v.source = ? AND d.name = ?");
+    std::error_code ec;
+    st.bindBlob(1, std::filesystem::absolute(source, ec).string()).bind(2, dataset);
+    std::vector<std::pair<std::int32_t, std::string>> out;
+    while (st.step())
+        out.emplace_back(static_cast<std::int32_t>(st.integer(0)), st.text(1));
+    st.reset();
+    return out;
 }
 
 void Store::changeProfile(std::int32_t number, std::int64_t revision, const std::string& user,
@@ -666,13 +715,17 @@ std::int32_t Store::copyProfile(std::int32_t number, const std::string& target, 
     return copy;
 }
 
-std::vector<Hit> Store::searchProfiles(const ProfileQuery& q, const std::vector<std::string>& datasets, int limit)
+namespace {
+
+using Value = std::variant<std::int64_t, std::string>;
+
+// The conditions of a profile query over profiles p and datasets d. Only
+// fixed fragments are joined; every value is a bound parameter.
+std::string profileConditions(const ProfileQuery& q, const std::vector<std::string>& datasets,
+                              std::vector<Value>& values)
 {
-    // Only fixed fragments are joined; every value is a bound parameter.
-    std::string sql =
-        "SELECT d.name, p.number, p.name, NULL FROM profiles p JOIN datasets d ON d.id = p.dataset_id WHERE 1";
-    std::vector<std::variant<std::int64_t, std::string>> values;
-    auto add = [&](const char* fragment, std::variant<std::int64_t, std::string> value) {
+    std::string sql = " WHERE 1";
+    auto add = [&](const char* fragment, Value value) {
         sql += fragment;
         values.push_back(std::move(value));
     };
@@ -712,12 +765,52 @@ std::vector<Hit> Store::searchProfiles(const ProfileQuery& q, const std::vector<
         sql += " AND d.name IN (" + placeholders(datasets.size()) + ")";
         values.insert(values.end(), datasets.begin(), datasets.end());
     }
-    add(" ORDER BY p.changed DESC, p.number DESC LIMIT ?", std::int64_t{limit});
-    auto st = db_.prepare(sql.c_str());
+    return sql;
+}
+
+void bindAll(Statement& st, const std::vector<Value>& values)
+{
     int i = 1;
     for (const auto& v : values)
         std::visit([&](const auto& value) { st.bind(i++, value); }, v);
+}
+
+}  // namespace
+
+std::vector<Hit> Store::searchProfiles(const ProfileQuery& q, const std::vector<std::string>& datasets, int limit)
+{
+    std::vector<Value> values;
+    std::string sql = "SELECT d.name, p.number, p.name, NULL FROM profiles p JOIN datasets d ON d.id = p.dataset_id" +
+                      profileConditions(q, datasets, values) + " ORDER BY p.changed DESC, p.number DESC LIMIT ?";
+    values.emplace_back(std::int64_t{limit});
+    auto st = db_.prepare(sql.c_str());
+    bindAll(st, values);
     return readHits(st);
+}
+
+std::int64_t Store::countProfiles(const ProfileQuery& q, const std::vector<std::string>& datasets)
+{
+    std::vector<Value> values;
+    const std::string sql = "SELECT count(*) FROM profiles p JOIN datasets d ON d.id = p.dataset_id" +
+                            profileConditions(q, datasets, values);
+    auto st = db_.prepare(sql.c_str());
+    bindAll(st, values);
+    return st.step() ? st.integer(0) : 0;
+}
+
+std::int64_t Store::countText(const std::string& match, const std::vector<std::string>& datasets)
+{
+    std::vector<Value> values{match};
+    std::string sql = "SELECT count(*) FROM fulltext f";
+    if (!datasets.empty()) {
+        sql += " JOIN profiles p ON p.id = f.rowid JOIN datasets d ON d.id = p.dataset_id WHERE fulltext MATCH ? "
+               "AND d.name IN (" + placeholders(datasets.size()) + ")";
+        values.insert(values.end(), datasets.begin(), datasets.end());
+    } else
+        sql += " WHERE fulltext MATCH ?";
+    auto st = db_.prepare(sql.c_str());
+    bindAll(st, values);
+    return st.step() ? st.integer(0) : 0;
 }
 
 std::vector<Hit> Store::searchText(const std::string& match, const std::vector<std::string>& datasets, int limit)
