@@ -90,12 +90,16 @@ ImportReport importFiles(Store& store, const ImportOptions& options, const std::
 {
     ImportReport report;
     const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    std::deque<std::future<ExtractedText>> ahead;
+    struct Read {
+        ExtractedText text;
+        std::string sha256;
+    };
+    std::deque<std::future<Read>> ahead;
     std::size_t next = 0;
     auto readAhead = [&] {
         while (next < files.size() && ahead.size() < workers)
             ahead.push_back(std::async(std::launch::async, [file = files[next++], limit = options.textLimit] {
-                return extractText(file, limit);
+                return Read{extractText(file, limit), sha256OfFile(file)};
             }));
     };
 
@@ -127,7 +131,8 @@ ImportReport importFiles(Store& store, const ImportOptions& options, const std::
 
     for (std::size_t i = 0; i < files.size(); ++i) {
         readAhead();
-        const ExtractedText text = ahead.front().get();
+        const Read read = ahead.front().get();
+        const ExtractedText& text = read.text;
         ahead.pop_front();
         const std::string& file = files[i];
         try {
@@ -137,12 +142,9 @@ ImportReport importFiles(Store& store, const ImportOptions& options, const std::
             }
             std::optional<std::int32_t> holder;
             if (!options.again)
-                if (const auto prior = store.importedFrom(options.dataset, file); !prior.empty()) {
-                    const std::string hash = sha256OfFile(file);
-                    for (const auto& [number, sha] : prior)
-                        if (!hash.empty() && sha == hash)
-                            holder = number;
-                }
+                for (const auto& [number, sha] : store.importedFrom(options.dataset, file))
+                    if (!read.sha256.empty() && sha == read.sha256)
+                        holder = number;
             if (holder)
                 report.alreadyThere.push_back({file, "document " + std::to_string(*holder)});
             else {
@@ -153,18 +155,19 @@ ImportReport importFiles(Store& store, const ImportOptions& options, const std::
                     if (const auto app = store.applicationForFile(file))
                         fields.app = app->code;
                 fields.keywords = options.keywords;
-                const auto number = store.addProfileInBatch(options.dataset, options.author, fields, file, text.text);
+                const auto number =
+                    store.addProfileInBatch(options.dataset, options.author, fields, file, text.text, read.sha256);
                 pending.push_back({file, number, text.cut});
             }
         } catch (const std::exception& e) {
             report.failed.push_back({file, e.what()});
         }
-        if (progress)
-            progress(i + 1, file);
         if (batch && std::chrono::steady_clock::now() - batchStart >= options.commitEvery && !commit()) {
             report.notTried = files.size() - i - 1;
             break;
         }
+        if (progress)
+            progress(i + 1, file);
     }
     commit();
     for (auto& f : ahead)

@@ -208,7 +208,7 @@ Store::Store(const std::string& directory, bool create, Access access)
                          std::to_string(currentSchemaVersion()) + ")");
     case SchemaState::Older:
         if (access == Access::ReadOnly)
-            throw StoreError(path + " is of an older version: open it once with write access to upgrade it");
+            throw OlderStoreError(path + " is of an older version: open it once with write access to upgrade it");
         db_.exec("PRAGMA journal_mode=WAL");
         upgradeSchema(db_);
         break;
@@ -492,7 +492,7 @@ std::int32_t Store::nextNumber()
 // (never over a file there: it may be another document's); returns the
 // store-relative name and the content hash.
 std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std::int64_t profileId, int version,
-                                                     const std::string& source)
+                                                     const std::string& source, const std::string& sha256)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(source, ec))
@@ -515,7 +515,7 @@ std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std
     for (int n = 1; n < 100; ++n) {
         const std::string relative = stem + (n == 1 ? "" : "-" + std::to_string(n)) + suffix;
         const std::string target = directory_ + "/" + relative;
-        const CopyResult copied = copyFile(source, target, true);
+        const CopyResult copied = copyFile(source, target, sha256.empty());
         if (copied.targetError == EEXIST)
             continue;
         if (copied.sourceError)
@@ -523,15 +523,15 @@ std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std
         if (!copied.ok())
             throw StoreError(copied.why(source));
         newFiles_.push_back(target);
-        return {relative, copied.sha256};
+        return {relative, sha256.empty() ? copied.sha256 : sha256};
     }
     throw StoreError("cannot find a free name for " + stem + " in the store");
 }
 
 void Store::writeVersion(std::int64_t profileId, std::int64_t datasetId, int version, const std::string& author,
-                         const std::string& file)
+                         const std::string& file, const std::string& knownHash)
 {
-    const auto [relative, sha256] = storeFile(datasetId, profileId, version, file);
+    const auto [relative, sha256] = storeFile(datasetId, profileId, version, file, knownHash);
     std::error_code ec;
     const auto size = std::filesystem::file_size(directory_ + "/" + relative, ec);
     auto& st = db_.cached(
@@ -576,7 +576,8 @@ std::int32_t Store::addProfile(const std::string& dataset, const std::string& au
 }
 
 std::int32_t Store::addProfileInBatch(const std::string& datasetName, const std::string& author,
-                                      const ProfileFields& fields, const std::string& file, const std::string& text)
+                                      const ProfileFields& fields, const std::string& file, const std::string& text,
+                                      const std::string& sha256)
 {
     checkFields(fields);
     const auto datasetId = idOfDataset(datasetName);
@@ -584,10 +585,13 @@ std::int32_t Store::addProfileInBatch(const std::string& datasetName, const std:
         refuse(Refusal::NoDataset, "no dataset " + datasetName);
     if (!fields.app.empty() && !hasApplication(fields.app))
         refuse(Refusal::Invalid, "no application " + fields.app);
-    Savepoint part(db_);
+    // No savepoint: the full-text index writes out its pending terms at
+    // every savepoint, which would make each document a segment of its own.
+    // What this document wrote is undone by hand instead.
     const std::size_t filesBefore = newFiles_.size();
+    const auto number = nextNumber();
+    std::int64_t id = 0;
     try {
-        const auto number = nextNumber();
         const std::string now = nowText();
         auto& st = db_.cached(
             "INSERT INTO profiles(dataset_id, number, name, app, author, typist, created, changed, keywords, "
@@ -595,13 +599,19 @@ std::int32_t Store::addProfileInBatch(const std::string& datasetName, const std:
         st.bind(1, *datasetId).bind(2, std::int64_t{number}).bind(3, fields.name).bind(4, fields.app);
         st.bind(5, author).bind(6, fields.typist.empty() ? author : fields.typist).bind(7, now).bind(8, now);
         st.bind(9, fields.keywords).bind(10, fields.comment).bind(11, fields.addinfo).run();
-        const auto id = db_.lastInsertId();
-        writeVersion(id, *datasetId, 1, author, file);
-        index(id, fields.name, fields.keywords, text);
-        part.release();
+        id = db_.lastInsertId();
+        writeVersion(id, *datasetId, 1, author, file, sha256);
+        index(id, fields.name, fields.keywords, text);  // last: a failed statement writes nothing
         return number;
     } catch (...) {
         dropNewFiles(filesBefore);
+        if (db_.inTransaction()) {
+            if (id)
+                db_.cached("DELETE FROM profiles WHERE id = ?").bind(1, id).run();  // and its versions
+            db_.cached("UPDATE counters SET value = value - 1 WHERE name = 'document' AND value = ?")
+                .bind(1, std::int64_t{number})
+                .run();
+        }
         throw;
     }
 }
