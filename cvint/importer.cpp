@@ -4,9 +4,10 @@
 #include "cvint/file_copy.h"
 
 #include <algorithm>
-#include <deque>
+#include <condition_variable>
 #include <filesystem>
-#include <future>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -23,6 +24,81 @@ std::string profileName(const std::string& file)
         name.resize(dot);
     return cvansi::cutToAnsi(name, 70);
 }
+
+// Reads the files' texts and content hashes on worker threads, a few files
+// ahead of the one the store is writing.
+class ReadAhead {
+public:
+    struct Read {
+        ExtractedText text;
+        std::string sha256;
+    };
+
+    ReadAhead(const std::vector<std::string>& files, std::size_t textLimit) : files_(files), limit_(textLimit)
+    {
+        const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+        window_ = 2 * workers;
+        for (std::size_t i = 0; i < workers; ++i)
+            threads_.emplace_back([this] { work(); });
+    }
+    ~ReadAhead()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        for (auto& t : threads_)
+            t.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // File i, in order.
+    Read take(std::size_t i)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return done_.count(i) != 0; });
+        Read read = std::move(done_[i]);
+        done_.erase(i);
+        taken_ = i + 1;
+        changed_.notify_all();
+        return read;
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::size_t i;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || next_ >= files_.size() || next_ < taken_ + window_; });
+                if (stop_ || next_ >= files_.size())
+                    return;
+                i = next_++;
+            }
+            Read read;
+            try {
+                read = Read{extractText(files_[i], limit_), sha256OfFile(files_[i])};
+            } catch (const std::exception&) {
+                // Unreadable: the copy into the store says why.
+            }
+            const std::lock_guard lock(mutex_);
+            done_[i] = std::move(read);
+            changed_.notify_all();
+        }
+    }
+
+    const std::vector<std::string>& files_;
+    std::size_t limit_, window_ = 1;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t next_ = 0, taken_ = 0;
+    bool stop_ = false;
+    std::map<std::size_t, Read> done_;
+    std::vector<std::thread> threads_;
+};
 
 struct Pending {
     std::string file;
@@ -89,19 +165,7 @@ ImportReport importFiles(Store& store, const ImportOptions& options, const std::
                          const std::function<void(std::size_t, const std::string&)>& progress)
 {
     ImportReport report;
-    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    struct Read {
-        ExtractedText text;
-        std::string sha256;
-    };
-    std::deque<std::future<Read>> ahead;
-    std::size_t next = 0;
-    auto readAhead = [&] {
-        while (next < files.size() && ahead.size() < workers)
-            ahead.push_back(std::async(std::launch::async, [file = files[next++], limit = options.textLimit] {
-                return Read{extractText(file, limit), sha256OfFile(file)};
-            }));
-    };
+    ReadAhead ahead(files, options.textLimit);
 
     std::optional<Store::Batch> batch;
     std::chrono::steady_clock::time_point batchStart;
@@ -130,10 +194,8 @@ ImportReport importFiles(Store& store, const ImportOptions& options, const std::
     };
 
     for (std::size_t i = 0; i < files.size(); ++i) {
-        readAhead();
-        const Read read = ahead.front().get();
+        const ReadAhead::Read read = ahead.take(i);
         const ExtractedText& text = read.text;
-        ahead.pop_front();
         const std::string& file = files[i];
         try {
             if (!batch) {
@@ -161,6 +223,12 @@ ImportReport importFiles(Store& store, const ImportOptions& options, const std::
             }
         } catch (const std::exception& e) {
             report.failed.push_back({file, e.what()});
+            // Some failures (a full disk) end the whole transaction.
+            if (batch && !store.db().inTransaction()) {
+                commit();
+                report.notTried = files.size() - i - 1;
+                break;
+            }
         }
         if (batch && std::chrono::steady_clock::now() - batchStart >= options.commitEvery && !commit()) {
             report.notTried = files.size() - i - 1;
@@ -170,8 +238,6 @@ ImportReport importFiles(Store& store, const ImportOptions& options, const std::
             progress(i + 1, file);
     }
     commit();
-    for (auto& f : ahead)
-        f.wait();
     return report;
 }
 

@@ -138,10 +138,15 @@ void makeDatabase(const std::string& directory)
         db.exec("PRAGMA journal_mode=WAL");
         upgradeSchema(db);
     }
-    const int linked = ::link(fresh.c_str(), final.c_str());
-    const int error = errno;
+    int error = ::link(fresh.c_str(), final.c_str()) == 0 ? 0 : errno;
+    if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS) {
+        // A file system without hard links: a rename, unless a store came meanwhile.
+        error = ::access(final.c_str(), F_OK) == 0 ? EEXIST
+                : ::rename(fresh.c_str(), final.c_str()) == 0 ? 0
+                                                              : errno;
+    }
     ::unlink(fresh.c_str());
-    if (linked != 0 && error != EEXIST)
+    if (error && error != EEXIST)
         throw StoreError("cannot create " + final + ": " + std::strerror(error));
 }
 
