@@ -1,5 +1,8 @@
 #include "cvint/criteria.h"
 
+#include <QString>
+
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -33,6 +36,14 @@ bool validDate(const std::string& d)
             return false;
     const int month = std::stoi(d.substr(5, 2)), day = std::stoi(d.substr(8, 2));
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+// Whether the index's tokenizer finds a word in text: a term without one
+// (only punctuation) would match nothing and empty the whole query.
+bool hasWord(const std::string& text)
+{
+    const QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
 void appendQuoted(std::string& out, const std::string& term)
@@ -173,7 +184,7 @@ std::optional<std::string> toFts5(const std::string& query)
                 return std::nullopt;
             const std::string phrase = query.substr(i + 1, close - i - 1);
             i = close + 1;
-            if (phrase.find_first_not_of(" \t") == std::string::npos)
+            if (!hasWord(phrase))
                 continue;
             appendQuoted(fts, phrase);
         } else {
@@ -191,7 +202,7 @@ std::optional<std::string> toFts5(const std::string& query)
                 word.pop_back();
             while (!word.empty() && word.back() == '*')
                 word.pop_back();
-            if (word.empty())
+            if (!hasWord(word))
                 continue;
             appendQuoted(fts, word);
             if (prefix)

@@ -1,5 +1,6 @@
 #include "cvint/session.h"
 
+#include "cvint/ansi_text.h"
 #include "cvint/dialogs.h"
 #include "cvint/dms_strings.h"
 #include "cvint/file_copy.h"
@@ -93,6 +94,11 @@ void answer(char* buffer, std::int16_t size, const std::string& text)
     const std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
     std::memcpy(buffer, text.data(), n);
     buffer[n] = 0;
+}
+
+void answerName(char* buffer, std::int16_t size, const std::string& utf8)
+{
+    answer(buffer, size, cvansi::toAnsi(utf8));
 }
 
 cvstore::Profile requireProfile(Session& s, CVDOC doc)

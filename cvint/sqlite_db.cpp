@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <utility>
 
 namespace cvstore {
@@ -15,11 +16,26 @@ namespace {
 
 Database::Database(const std::string& path, Mode mode)
 {
-    const int access = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
-                       : mode == Mode::Create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                                              : SQLITE_OPEN_READWRITE;
+    const int access = mode == Mode::ReadOnly    ? SQLITE_OPEN_READONLY
+                       : mode == Mode::Immutable ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                       : mode == Mode::Create    ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                                 : SQLITE_OPEN_READWRITE;
     const int flags = access | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    std::string name = path;
+    if (mode == Mode::Immutable) {
+        // A URI: '%', '?' and '#' of the path escaped.
+        name = "file:";
+        for (char c : path) {
+            if (c == '%' || c == '?' || c == '#') {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+                name += hex;
+            } else
+                name += c;
+        }
+        name += "?immutable=1";
+    }
+    if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
@@ -70,6 +86,16 @@ Statement& Database::cached(const char* sql)
 std::int64_t Database::lastInsertId() const
 {
     return sqlite3_last_insert_rowid(db_);
+}
+
+bool Database::readOnly() const
+{
+    return sqlite3_db_readonly(db_, "main") == 1;
+}
+
+bool Database::inTransaction() const
+{
+    return sqlite3_get_autocommit(db_) == 0;
 }
 
 int Database::changes() const
@@ -176,25 +202,6 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     db_.exec("COMMIT");
-    open_ = false;
-}
-
-Savepoint::Savepoint(Database& db) : db_(db)
-{
-    db_.exec("SAVEPOINT part");
-}
-
-Savepoint::~Savepoint()
-{
-    if (!open_)
-        return;
-    sqlite3_exec(db_.handle(), "ROLLBACK TO part", nullptr, nullptr, nullptr);
-    sqlite3_exec(db_.handle(), "RELEASE part", nullptr, nullptr, nullptr);
-}
-
-void Savepoint::release()
-{
-    db_.exec("RELEASE part");
     open_ = false;
 }
 

@@ -25,7 +25,9 @@ class Statement;
 
 class Database {
 public:
-    enum class Mode { ReadWrite, Create, ReadOnly };
+    // Immutable: read-only, and nobody may change the file while it is open
+    // (SQLite then needs no shared-memory file beside it).
+    enum class Mode { ReadWrite, Create, ReadOnly, Immutable };
     // Opens the database file with foreign keys on and a busy timeout so that
     // two sessions wait for each other instead of failing. Opening reads
     // nothing and writes nothing: the journal mode is the store's business.
@@ -44,6 +46,10 @@ public:
     // statements run once per imported document.
     Statement& cached(const char* sql);
     std::int64_t lastInsertId() const;
+    // Opened for writing, but SQLite could only open the file for reading.
+    bool readOnly() const;
+    // Inside a transaction (some failures end it at once).
+    bool inTransaction() const;
     int changes() const;
     sqlite3* handle() const { return db_; }
 
@@ -94,21 +100,6 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit();
-
-private:
-    Database& db_;
-    bool open_ = true;
-};
-
-// A savepoint inside a transaction: everything since it is undone when left
-// without release(), the transaction around it staying open.
-class Savepoint {
-public:
-    explicit Savepoint(Database& db);
-    ~Savepoint();
-    Savepoint(const Savepoint&) = delete;
-    Savepoint& operator=(const Savepoint&) = delete;
-    void release();
 
 private:
     Database& db_;

@@ -1,5 +1,6 @@
 #include "cvint/store.h"
 
+#include "cvint/ansi_text.h"
 #include "cvint/file_copy.h"
 #include "cvint/fts_rank.h"
 #include "cvint/schema.h"
@@ -137,11 +138,27 @@ void makeDatabase(const std::string& directory)
         db.exec("PRAGMA journal_mode=WAL");
         upgradeSchema(db);
     }
-    const int linked = ::link(fresh.c_str(), final.c_str());
-    const int error = errno;
+    int error = ::link(fresh.c_str(), final.c_str()) == 0 ? 0 : errno;
+    if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS) {
+        // A file system without hard links: a rename, unless a store came meanwhile.
+        error = ::access(final.c_str(), F_OK) == 0 ? EEXIST
+                : ::rename(fresh.c_str(), final.c_str()) == 0 ? 0
+                                                              : errno;
+    }
     ::unlink(fresh.c_str());
-    if (linked != 0 && error != EEXIST)
+    if (error && error != EEXIST)
         throw StoreError("cannot create " + final + ": " + std::strerror(error));
+}
+
+// How a store is opened for reading: SQLite needs the write-ahead log's
+// shared-memory file; in a store directory we cannot write, when no one
+// has the store open (no such file), nobody can change it either.
+Database::Mode readMode(const std::string& directory)
+{
+    const std::string shm = directory + "/" + databaseName + "-shm";
+    if (::access(shm.c_str(), F_OK) != 0 && ::access(directory.c_str(), W_OK) != 0)
+        return Database::Mode::Immutable;
+    return Database::Mode::ReadOnly;
 }
 
 // The database's path once the checks that need no SQLite have passed.
@@ -173,10 +190,11 @@ std::string databaseOf(const std::string& directory, bool create)
 
 Store::Store(const std::string& directory, bool create, Access access)
     : directory_(directory),
-      db_(databaseOf(directory, create), access == Access::ReadOnly ? Database::Mode::ReadOnly
-                                                                    : Database::Mode::ReadWrite)
+      db_(databaseOf(directory, create), access == Access::ReadOnly ? readMode(directory) : Database::Mode::ReadWrite)
 {
     const std::string path = directory + "/" + databaseName;
+    if (access == Access::ReadWrite && db_.readOnly())
+        throw StoreError("cannot write the store in " + directory + ": its files are read-only for you");
     SchemaState state;
     try {
         state = schemaState(db_);
@@ -195,7 +213,7 @@ Store::Store(const std::string& directory, bool create, Access access)
                          std::to_string(currentSchemaVersion()) + ")");
     case SchemaState::Older:
         if (access == Access::ReadOnly)
-            throw StoreError(path + " is of an older version: open it once with write access to upgrade it");
+            throw OlderStoreError(path + " is of an older version: open it once with write access to upgrade it");
         db_.exec("PRAGMA journal_mode=WAL");
         upgradeSchema(db_);
         break;
@@ -258,6 +276,8 @@ void Store::addDataset(const std::string& name, const std::string& description)
 {
     if (!validCode(name, 8) || description.size() > 60)
         refuse(Refusal::Invalid, "a dataset name has 1 to 8 letters or digits, a description at most 60 characters");
+    if (dataset(name))
+        refuse(Refusal::Invalid, "dataset " + name + " exists already");
     auto st = db_.prepare("INSERT INTO datasets(name, description) VALUES(?, ?)");
     st.bind(1, name).bind(2, description).run();
 }
@@ -271,10 +291,19 @@ std::vector<Group> Store::groups()
     return out;
 }
 
+bool Store::hasGroup(const std::string& code)
+{
+    auto st = db_.prepare("SELECT 1 FROM groups WHERE code = ?");
+    st.bind(1, code);
+    return st.step();
+}
+
 void Store::addGroup(const Group& group)
 {
     if (!validCode(group.code, 4) || group.name.size() > 95)
         refuse(Refusal::Invalid, "a group code has 1 to 4 letters or digits, a name at most 95 characters");
+    if (hasGroup(group.code))
+        refuse(Refusal::Invalid, "group " + group.code + " exists already");
     db_.prepare("INSERT INTO groups(code, name) VALUES(?, ?)").bind(1, group.code).bind(2, group.name).run();
 }
 
@@ -318,6 +347,12 @@ void Store::addUser(const User& user)
                                  "a full name at most 41");
     if (!user.dataset.empty() && !dataset(user.dataset))
         refuse(Refusal::NoDataset, "no dataset " + user.dataset);
+    if (!hasGroup(user.group))
+        refuse(Refusal::Invalid, "no group " + user.group);
+    if (userByCode(user.code))
+        refuse(Refusal::Invalid, "user " + user.code + " exists already");
+    if (const auto other = userByLogin(user.login))
+        refuse(Refusal::Invalid, "login " + user.login + " is user " + other->code + " already");
     auto st = db_.prepare(
         "INSERT INTO users(code, login, full_name, group_code, manager, dataset) VALUES(?, ?, ?, ?, ?, ?)");
     st.bind(1, user.code).bind(2, user.login).bind(3, user.fullName).bind(4, user.group);
@@ -353,6 +388,8 @@ void Store::addApplication(const Application& app)
         app.command.size() > 255 || app.extension.size() > 8)
         refuse(Refusal::Invalid, "an application has a code of 1 to 8 letters or digits, a two-letter class, "
                                  "a description of at most 80 and a command line of 1 to 255 characters");
+    if (application(app.code))
+        refuse(Refusal::Invalid, "application " + app.code + " exists already");
     auto st = db_.prepare(
         "INSERT INTO applications(code, class, description, command, extension) VALUES(?, ?, ?, ?, ?)");
     st.bind(1, app.code).bind(2, app.appClass).bind(3, app.description).bind(4, app.command).bind(5, app.extension);
@@ -460,7 +497,7 @@ std::int32_t Store::nextNumber()
 // (never over a file there: it may be another document's); returns the
 // store-relative name and the content hash.
 std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std::int64_t profileId, int version,
-                                                     const std::string& source)
+                                                     const std::string& source, const std::string& sha256)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(source, ec))
@@ -483,7 +520,7 @@ std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std
     for (int n = 1; n < 100; ++n) {
         const std::string relative = stem + (n == 1 ? "" : "-" + std::to_string(n)) + suffix;
         const std::string target = directory_ + "/" + relative;
-        const CopyResult copied = copyFile(source, target, true);
+        const CopyResult copied = copyFile(source, target, sha256.empty());
         if (copied.targetError == EEXIST)
             continue;
         if (copied.sourceError)
@@ -491,15 +528,15 @@ std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std
         if (!copied.ok())
             throw StoreError(copied.why(source));
         newFiles_.push_back(target);
-        return {relative, copied.sha256};
+        return {relative, sha256.empty() ? copied.sha256 : sha256};
     }
     throw StoreError("cannot find a free name for " + stem + " in the store");
 }
 
 void Store::writeVersion(std::int64_t profileId, std::int64_t datasetId, int version, const std::string& author,
-                         const std::string& file)
+                         const std::string& file, const std::string& knownHash)
 {
-    const auto [relative, sha256] = storeFile(datasetId, profileId, version, file);
+    const auto [relative, sha256] = storeFile(datasetId, profileId, version, file, knownHash);
     std::error_code ec;
     const auto size = std::filesystem::file_size(directory_ + "/" + relative, ec);
     auto& st = db_.cached(
@@ -524,10 +561,12 @@ void Store::unindex(std::int64_t profileId)
     db_.cached("DELETE FROM fulltext WHERE rowid = ?").bind(1, profileId).run();
 }
 
+// Lengths count characters as the desktop's ANSI fields hold them.
 static void checkFields(const ProfileFields& f)
 {
-    if (f.name.empty() || f.name.size() > 70 || f.app.size() > 8 || f.typist.size() > 8 ||
-        f.keywords.size() > 240 || f.comment.size() > 4000 || f.addinfo.size() > 4000)
+    using cvansi::ansiLength;
+    if (f.name.empty() || ansiLength(f.name) > 70 || f.app.size() > 8 || f.typist.size() > 8 ||
+        ansiLength(f.keywords) > 240 || ansiLength(f.comment) > 4000 || ansiLength(f.addinfo) > 4000)
         refuse(Refusal::Invalid, "a profile has a name of 1 to 70 characters, keywords of at most 240, "
                                  "a comment and additional information of at most 4000");
 }
@@ -542,7 +581,8 @@ std::int32_t Store::addProfile(const std::string& dataset, const std::string& au
 }
 
 std::int32_t Store::addProfileInBatch(const std::string& datasetName, const std::string& author,
-                                      const ProfileFields& fields, const std::string& file, const std::string& text)
+                                      const ProfileFields& fields, const std::string& file, const std::string& text,
+                                      const std::string& sha256)
 {
     checkFields(fields);
     const auto datasetId = idOfDataset(datasetName);
@@ -550,10 +590,13 @@ std::int32_t Store::addProfileInBatch(const std::string& datasetName, const std:
         refuse(Refusal::NoDataset, "no dataset " + datasetName);
     if (!fields.app.empty() && !hasApplication(fields.app))
         refuse(Refusal::Invalid, "no application " + fields.app);
-    Savepoint part(db_);
+    // No savepoint: the full-text index writes out its pending terms at
+    // every savepoint, which would make each document a segment of its own.
+    // What this document wrote is undone by hand instead.
     const std::size_t filesBefore = newFiles_.size();
+    const auto number = nextNumber();
+    std::int64_t id = 0;
     try {
-        const auto number = nextNumber();
         const std::string now = nowText();
         auto& st = db_.cached(
             "INSERT INTO profiles(dataset_id, number, name, app, author, typist, created, changed, keywords, "
@@ -561,15 +604,36 @@ std::int32_t Store::addProfileInBatch(const std::string& datasetName, const std:
         st.bind(1, *datasetId).bind(2, std::int64_t{number}).bind(3, fields.name).bind(4, fields.app);
         st.bind(5, author).bind(6, fields.typist.empty() ? author : fields.typist).bind(7, now).bind(8, now);
         st.bind(9, fields.keywords).bind(10, fields.comment).bind(11, fields.addinfo).run();
-        const auto id = db_.lastInsertId();
-        writeVersion(id, *datasetId, 1, author, file);
-        index(id, fields.name, fields.keywords, text);
-        part.release();
+        id = db_.lastInsertId();
+        writeVersion(id, *datasetId, 1, author, file, sha256);
+        index(id, fields.name, fields.keywords, text);  // last: a failed statement writes nothing
         return number;
     } catch (...) {
         dropNewFiles(filesBefore);
+        if (db_.inTransaction()) {
+            if (id)
+                db_.cached("DELETE FROM profiles WHERE id = ?").bind(1, id).run();  // and its versions
+            db_.cached("UPDATE counters SET value = value - 1 WHERE name = 'document' AND value = ?")
+                .bind(1, std::int64_t{number})
+                .run();
+        }
         throw;
     }
+}
+
+std::vector<std::pair<std::int32_t, std::string>> Store::importedFrom(const std::string& dataset,
+                                                                    const std::string& source)
+{
+    auto& st = db_.cached(
+        "SELECT p.number, v.sha256 FROM versions v JOIN profiles p ON p.id = v.profile_id "
+        "JOIN datasets d ON d.id = p.dataset_id WHERE v.source = ? AND d.name = ?");
+    std::error_code ec;
+    st.bindBlob(1, std::filesystem::absolute(source, ec).string()).bind(2, dataset);
+    std::vector<std::pair<std::int32_t, std::string>> out;
+    while (st.step())
+        out.emplace_back(static_cast<std::int32_t>(st.integer(0)), st.text(1));
+    st.reset();
+    return out;
 }
 
 void Store::changeProfile(std::int32_t number, std::int64_t revision, const std::string& user,
@@ -666,13 +730,17 @@ std::int32_t Store::copyProfile(std::int32_t number, const std::string& target, 
     return copy;
 }
 
-std::vector<Hit> Store::searchProfiles(const ProfileQuery& q, const std::vector<std::string>& datasets, int limit)
+namespace {
+
+using Value = std::variant<std::int64_t, std::string>;
+
+// The conditions of a profile query over profiles p and datasets d. Only
+// fixed fragments are joined; every value is a bound parameter.
+std::string profileConditions(const ProfileQuery& q, const std::vector<std::string>& datasets,
+                              std::vector<Value>& values)
 {
-    // Only fixed fragments are joined; every value is a bound parameter.
-    std::string sql =
-        "SELECT d.name, p.number, p.name, NULL FROM profiles p JOIN datasets d ON d.id = p.dataset_id WHERE 1";
-    std::vector<std::variant<std::int64_t, std::string>> values;
-    auto add = [&](const char* fragment, std::variant<std::int64_t, std::string> value) {
+    std::string sql = " WHERE 1";
+    auto add = [&](const char* fragment, Value value) {
         sql += fragment;
         values.push_back(std::move(value));
     };
@@ -712,12 +780,52 @@ std::vector<Hit> Store::searchProfiles(const ProfileQuery& q, const std::vector<
         sql += " AND d.name IN (" + placeholders(datasets.size()) + ")";
         values.insert(values.end(), datasets.begin(), datasets.end());
     }
-    add(" ORDER BY p.changed DESC, p.number DESC LIMIT ?", std::int64_t{limit});
-    auto st = db_.prepare(sql.c_str());
+    return sql;
+}
+
+void bindAll(Statement& st, const std::vector<Value>& values)
+{
     int i = 1;
     for (const auto& v : values)
         std::visit([&](const auto& value) { st.bind(i++, value); }, v);
+}
+
+}  // namespace
+
+std::vector<Hit> Store::searchProfiles(const ProfileQuery& q, const std::vector<std::string>& datasets, int limit)
+{
+    std::vector<Value> values;
+    std::string sql = "SELECT d.name, p.number, p.name, NULL FROM profiles p JOIN datasets d ON d.id = p.dataset_id" +
+                      profileConditions(q, datasets, values) + " ORDER BY p.changed DESC, p.number DESC LIMIT ?";
+    values.emplace_back(std::int64_t{limit});
+    auto st = db_.prepare(sql.c_str());
+    bindAll(st, values);
     return readHits(st);
+}
+
+std::int64_t Store::countProfiles(const ProfileQuery& q, const std::vector<std::string>& datasets)
+{
+    std::vector<Value> values;
+    const std::string sql = "SELECT count(*) FROM profiles p JOIN datasets d ON d.id = p.dataset_id" +
+                            profileConditions(q, datasets, values);
+    auto st = db_.prepare(sql.c_str());
+    bindAll(st, values);
+    return st.step() ? st.integer(0) : 0;
+}
+
+std::int64_t Store::countText(const std::string& match, const std::vector<std::string>& datasets)
+{
+    std::vector<Value> values{match};
+    std::string sql = "SELECT count(*) FROM fulltext f";
+    if (!datasets.empty()) {
+        sql += " JOIN profiles p ON p.id = f.rowid JOIN datasets d ON d.id = p.dataset_id WHERE fulltext MATCH ? "
+               "AND d.name IN (" + placeholders(datasets.size()) + ")";
+        values.insert(values.end(), datasets.begin(), datasets.end());
+    } else
+        sql += " WHERE fulltext MATCH ?";
+    auto st = db_.prepare(sql.c_str());
+    bindAll(st, values);
+    return st.step() ? st.integer(0) : 0;
 }
 
 std::vector<Hit> Store::searchText(const std::string& match, const std::vector<std::string>& datasets, int limit)

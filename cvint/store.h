@@ -89,6 +89,12 @@ private:
 
 enum class Access { ReadWrite, ReadOnly };
 
+// A store of an older version opened read-only: it needs an upgrade first.
+class OlderStoreError : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 class Store {
 public:
     // Opens the store in directory (a host path). create: make the directory
@@ -132,6 +138,10 @@ public:
 
     // Adds a profile in dataset by author with file as its first version;
     // text is what the full-text index gets. Returns the new number.
+    // The documents of dataset whose versions came from the file source, with
+    // the content hash each had.
+    std::vector<std::pair<std::int32_t, std::string>> importedFrom(const std::string& dataset,
+                                                                   const std::string& source);
     std::int32_t addProfile(const std::string& dataset, const std::string& author, const ProfileFields& fields,
                             const std::string& file, const std::string& text);
     // Changes the fields when the profile still has the expected revision.
@@ -148,6 +158,9 @@ public:
                                     int limit);
     // match is an FTS5 expression built by the full-text query parser.
     std::vector<Hit> searchText(const std::string& match, const std::vector<std::string>& datasets, int limit);
+    // How many documents the searches would find without a limit.
+    std::int64_t countProfiles(const ProfileQuery& query, const std::vector<std::string>& datasets);
+    std::int64_t countText(const std::string& match, const std::vector<std::string>& datasets);
     std::vector<Hit> worklist(const std::string& user, int limit);
 
     // A write transaction of the store (BEGIN IMMEDIATE). The document files
@@ -167,18 +180,22 @@ public:
         bool committed_ = false;
     };
     // As addProfile, but inside the caller's Batch; a failure undoes this
-    // profile alone (its row and file), the batch going on.
+    // profile alone (its rows and file), the batch going on, unless it was
+    // a failure that ended the transaction (the commit then fails).
+    // sha256: the file's content hash when the caller has it already.
     std::int32_t addProfileInBatch(const std::string& dataset, const std::string& author,
-                                   const ProfileFields& fields, const std::string& file, const std::string& text);
+                                   const ProfileFields& fields, const std::string& file, const std::string& text,
+                                   const std::string& sha256 = {});
 
 private:
     std::int32_t nextNumber();
     std::optional<std::int64_t> idOfDataset(const std::string& name);
     bool hasApplication(const std::string& code);
+    bool hasGroup(const std::string& code);
     std::pair<std::string, std::string> storeFile(std::int64_t datasetId, std::int64_t profileId, int version,
-                                                  const std::string& source);
+                                                  const std::string& source, const std::string& sha256);
     void writeVersion(std::int64_t profileId, std::int64_t datasetId, int version, const std::string& author,
-                      const std::string& file);
+                      const std::string& file, const std::string& sha256 = {});
     // Removes the document files written since the first `keep` of this
     // write transaction.
     void dropNewFiles(std::size_t keep);
