@@ -272,7 +272,7 @@ int run(const std::vector<std::string>& argv)
         a.count(1, 1);
         if (a.words[0].size() > CV_FULLTEXT_SIZE - 1)
             fail("the query is longer than 224 characters");
-        const auto match = cvcrit::toFts5(a.words[0]);
+        const auto match = cvcrit::parseFullText(a.words[0]);
         if (!match)
             fail("the query has no word to look for, or an unclosed quote");
         printHits(store.searchText(*match, datasetList(store, a.option("dataset")), 1000));

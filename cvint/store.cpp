@@ -1,7 +1,6 @@
 #include "cvint/store.h"
 
 #include "cvint/file_copy.h"
-#include "cvint/fts_rank.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -67,7 +66,6 @@ CREATE TABLE IF NOT EXISTS versions(
   author TEXT NOT NULL,
   size INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY(profile_id, version));
-CREATE VIRTUAL TABLE IF NOT EXISTS fulltext USING fts5(name, body, tokenize = 'unicode61 remove_diacritics 2');
 )";
 
 [[noreturn]] void refuse(Refusal why, const std::string& text)
@@ -129,6 +127,14 @@ std::string placeholders(std::size_t n)
     return out;
 }
 
+// Dataset names compare as the database does, without regard to case.
+bool sameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 std::vector<Hit> readHits(Statement& st)
 {
     std::vector<Hit> hits;
@@ -160,11 +166,10 @@ static std::string databasePath(const std::string& directory, bool create)
 }
 
 Store::Store(const std::string& directory, bool create)
-    : directory_(directory), db_(databasePath(directory, create), create)
+    : directory_(directory), db_(databasePath(directory, create), create), fulltext_(db_.handle())
 {
     db_.exec(schema);
-    if (!registerRank(db_.handle()))
-        throw StoreError("this SQLite has no full-text search");
+    db_.exec(cvft::schema);
 }
 
 std::vector<Dataset> Store::datasets()
@@ -438,13 +443,12 @@ void Store::index(std::int64_t profileId, const std::string& name, const std::st
                   const std::string& text)
 {
     unindex(profileId);
-    auto& st = db_.cached("INSERT INTO fulltext(rowid, name, body) VALUES(?, ?, ?)");
-    st.bind(1, profileId).bind(2, name + " " + keywords).bind(3, text).run();
+    fulltext_.add(static_cast<cvft::DocId>(profileId), name + " " + keywords, text);
 }
 
 void Store::unindex(std::int64_t profileId)
 {
-    db_.cached("DELETE FROM fulltext WHERE rowid = ?").bind(1, profileId).run();
+    fulltext_.remove(static_cast<cvft::DocId>(profileId));
 }
 
 static void checkFields(const ProfileFields& f)
@@ -507,10 +511,7 @@ void Store::changeProfile(std::int32_t number, std::int64_t revision, const std:
     if (db_.changes() != 1)
         refuse(Refusal::Changed, "changed by another user meanwhile");
     // The name and keywords are searchable: refresh them, keeping the body.
-    auto body = db_.prepare("SELECT body FROM fulltext WHERE rowid = ?");
-    body.bind(1, p.id);
-    const std::string text = body.step() ? body.text(0) : std::string();
-    index(p.id, fields.name, fields.keywords, text);
+    index(p.id, fields.name, fields.keywords, fulltext_.bodyText(static_cast<cvft::DocId>(p.id)));
     tx.commit();
 }
 
@@ -572,9 +573,7 @@ std::int32_t Store::copyProfile(std::int32_t number, const std::string& target, 
     const auto files = versions(p.id);
     if (files.empty())
         throw StoreError("document " + std::to_string(number) + " has no file");
-    auto body = db_.prepare("SELECT body FROM fulltext WHERE rowid = ?");
-    body.bind(1, p.id);
-    const std::string text = body.step() ? body.text(0) : std::string();
+    const std::string text = fulltext_.bodyText(static_cast<cvft::DocId>(p.id));
     const ProfileFields fields{p.name, p.app, p.typist, p.keywords, p.comment, p.addinfo};
     const auto copy = addProfileInBatch(target, user, fields, files.back().path, text);
     tx.commit();
@@ -635,29 +634,29 @@ std::vector<Hit> Store::searchProfiles(const ProfileQuery& q, const std::vector<
     return readHits(st);
 }
 
-std::vector<Hit> Store::searchText(const std::string& match, const std::vector<std::string>& datasets, int limit)
+std::vector<Hit> Store::searchText(const cvft::Query& query, const std::vector<std::string>& datasets, int limit)
 {
-    // The best hits are found first and joined to their profiles after; with
-    // a dataset filter every match is looked up before ranking.
-    std::string sql;
-    if (datasets.empty())
-        sql = "SELECT d.name, p.number, p.name, NULL FROM (SELECT rowid AS id, cvrank(fulltext) AS score "
-              "FROM fulltext WHERE fulltext MATCH ? ORDER BY score LIMIT ?) f JOIN profiles p ON p.id = f.id "
-              "JOIN datasets d ON d.id = p.dataset_id ORDER BY f.score";
-    else
-        sql = "SELECT d.name, p.number, p.name, NULL FROM fulltext f JOIN profiles p ON p.id = f.rowid "
-              "JOIN datasets d ON d.id = p.dataset_id WHERE fulltext MATCH ? AND d.name IN (" +
-              placeholders(datasets.size()) + ") ORDER BY cvrank(fulltext) LIMIT ?";
-    auto st = db_.prepare(sql.c_str());
-    int i = 1;
-    st.bind(i++, match);
-    if (datasets.empty())
-        st.bind(i++, std::int64_t{limit});
-    for (const auto& d : datasets)
-        st.bind(i++, d);
-    if (!datasets.empty())
-        st.bind(i++, std::int64_t{limit});
-    return readHits(st);
+    auto& profile = db_.cached(
+        "SELECT d.name, p.number, p.name FROM profiles p JOIN datasets d ON d.id = p.dataset_id WHERE p.id = ?");
+    std::vector<Hit> hits;
+    auto hit = [&](cvft::DocId doc) {
+        profile.bind(1, std::int64_t{doc});
+        const bool found = profile.step() && (datasets.empty() || std::any_of(datasets.begin(), datasets.end(),
+                                                                              [&](const std::string& name) {
+                                                                                  return sameName(name, profile.text(0));
+                                                                              }));
+        if (found)
+            hits.push_back(Hit{profile.text(0), static_cast<std::int32_t>(profile.integer(1)), profile.text(2), 0});
+        profile.reset();
+        return found;
+    };
+    const auto ranked = fulltext_.search(query, static_cast<std::size_t>(std::max(limit, 0)),
+                                         [&](cvft::DocId doc) { return datasets.empty() || hit(doc); });
+    hits.clear();
+    for (const auto& r : ranked)
+        if (hit(r.doc))
+            hits.back().score = r.score;
+    return hits;
 }
 
 std::vector<Hit> Store::worklist(const std::string& user, int limit)

@@ -4,6 +4,7 @@
 // in the all-datasets view.
 #pragma once
 
+#include "cvint/fulltext_index.h"
 #include "cvint/sqlite_db.h"
 
 #include <QString>
@@ -137,17 +138,23 @@ public:
 
     std::vector<Hit> searchProfiles(const ProfileQuery& query, const std::vector<std::string>& datasets,
                                     int limit);
-    // match is an FTS5 expression built by the full-text query parser.
-    std::vector<Hit> searchText(const std::string& match, const std::vector<std::string>& datasets, int limit);
+    // The best matches of a full-text query (cvcrit::parseFullText), best first.
+    std::vector<Hit> searchText(const cvft::Query& query, const std::vector<std::string>& datasets, int limit);
     std::vector<Hit> worklist(const std::string& user, int limit);
 
     // Batched import for dmsadmin and benchmarks: one transaction.
     class Batch {
     public:
-        explicit Batch(Store& store) : tx_(store.db_) {}
-        void commit() { tx_.commit(); }
+        explicit Batch(Store& store) : store_(store), tx_(store.db_) { store.fulltext_.startBatch(); }
+        ~Batch() { store_.fulltext_.endBatch(); }
+        void commit()
+        {
+            store_.fulltext_.flush();
+            tx_.commit();
+        }
 
     private:
+        Store& store_;
         Transaction tx_;
     };
     // As addProfile, but inside the caller's Batch.
@@ -167,6 +174,7 @@ private:
 
     std::string directory_;
     Database db_;
+    cvft::Index fulltext_;
     std::set<QString> madeFolders_;
 };
 
