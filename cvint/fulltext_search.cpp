@@ -412,11 +412,19 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
     if (pendingSet_.size())
         flush();
     const bool outside = sqlite3_get_autocommit(db_);
-    execute(db_, "SAVEPOINT ft_search");
+    // One read transaction: every statement sees the same index.
+    sql("SAVEPOINT ft_search").run();
     struct Release {
-        sqlite3* db;
-        ~Release() { sqlite3_exec(db, "RELEASE ft_search", nullptr, nullptr, nullptr); }
-    } release{db_};
+        Sql& release;
+        ~Release()
+        {
+            try {
+                release.run();
+            } catch (const cvstore::StoreError&) {
+                // A read-only savepoint always releases; nothing to undo.
+            }
+        }
+    } release{sql("RELEASE ft_search")};
 
     auto& stats = sql("SELECT docs, words FROM ft_stats WHERE id = 1");
     stats.reset();
