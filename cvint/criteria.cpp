@@ -1,5 +1,8 @@
 #include "cvint/criteria.h"
 
+#include <QString>
+
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -33,6 +36,15 @@ bool validDate(const std::string& d)
             return false;
     const int month = std::stoi(d.substr(5, 2)), day = std::stoi(d.substr(8, 2));
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+// Whether the index finds a word in text: a term without one (only
+// punctuation) would match nothing and empty the whole query.
+bool hasWord(const std::string& text)
+{
+    bool found = false;
+    cvft::forEachWord(text, 0, [&](std::string_view, std::uint32_t) { found = true; });
+    return found;
 }
 
 // Words of a criteria field as full-text terms; a trailing '*' stays a prefix.
@@ -162,7 +174,7 @@ std::optional<cvft::Query> parseFullText(const std::string& query)
                 return std::nullopt;
             term.text = query.substr(i + 1, close - i - 1);
             i = close + 1;
-            if (term.text.find_first_not_of(" \t") == std::string::npos)
+            if (!hasWord(term.text))
                 continue;
         } else {
             std::size_t end = i;
@@ -177,7 +189,7 @@ std::optional<cvft::Query> parseFullText(const std::string& query)
             term.prefix = word.size() > 1 && word.back() == '*';
             while (!word.empty() && word.back() == '*')
                 word.pop_back();
-            if (word.empty())
+            if (!hasWord(word))
                 continue;
             term.text = std::move(word);
         }

@@ -200,7 +200,7 @@ CVRESULT CVPREVIEW(CVDOC doc)
         const auto versions = s.store->versions(p.id);
         if (versions.empty())
             return CV_STOREFAILED;
-        std::string text = cvstore::extractText(versions.back().path, 1u << 20);
+        std::string text = cvstore::extractText(versions.back().path, 1u << 20).text;
         if (text.empty())
             text = cvtext::text(cvtext::NoTextToShow);
         PdDmsDialog d;

@@ -10,35 +10,6 @@
 
 namespace cvft {
 
-const char* const schema = R"(
-CREATE TABLE IF NOT EXISTS ft_terms(
-  id INTEGER PRIMARY KEY,
-  term TEXT NOT NULL UNIQUE,
-  docs INTEGER NOT NULL,
-  max_count INTEGER NOT NULL,
-  min_length INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS ft_blocks(
-  id INTEGER PRIMARY KEY,
-  term INTEGER NOT NULL,
-  last_doc INTEGER NOT NULL,
-  max_count INTEGER NOT NULL,
-  min_length INTEGER NOT NULL,
-  docs BLOB NOT NULL,
-  positions BLOB NOT NULL);
-CREATE INDEX IF NOT EXISTS ft_blocks_by_term ON ft_blocks(term, last_doc, max_count, min_length);
-CREATE TABLE IF NOT EXISTS ft_docs(
-  id INTEGER PRIMARY KEY,
-  name_length INTEGER NOT NULL,
-  terms BLOB NOT NULL);
-CREATE TABLE IF NOT EXISTS ft_lengths(
-  chunk INTEGER PRIMARY KEY,
-  lengths BLOB NOT NULL);
-CREATE TABLE IF NOT EXISTS ft_stats(
-  id INTEGER PRIMARY KEY CHECK(id = 1),
-  docs INTEGER NOT NULL,
-  words INTEGER NOT NULL);
-INSERT OR IGNORE INTO ft_stats VALUES(1, 0, 0);
-)";
 
 namespace {
 

@@ -37,13 +37,16 @@ TEST(FullTextQuery, InputHasNoSyntaxButWordsPhrasesOrNotAndPrefixes)
         {"NEAR(x y)", "\"NEAR(x\" AND \"y)\""},
         {"col:value", "\"col:value\""},
         {"x\" OR \"y", "\"x\" AND \" OR \" AND \"y\""},
+        // Words of punctuation only are dropped, as they find nothing.
+        {"gnu & license", "\"gnu\" AND \"license\""},
+        {"tea -! \"...\" caf\xc3\xa9 \xe2\x82\xac", "\"tea\" AND \"caf\xc3\xa9\""},
     };
     for (const auto& [in, out] : cases) {
         const auto got = cvcrit::parseFullText(in);
         ASSERT_TRUE(got) << in;
         EXPECT_EQ(describe(*got), out) << in;
     }
-    for (const char* bad : {"", "   ", "-only", "\"unclosed", "OR", "***", "\"\""})
+    for (const char* bad : {"", "   ", "-only", "\"unclosed", "OR", "***", "\"\"", "&", "- & \"--\""})
         EXPECT_FALSE(cvcrit::parseFullText(bad)) << bad;
 }
 
