@@ -435,6 +435,13 @@ std::vector<Command> commands()
          "documents whose file is missing; --dry-run only lists them",
          Opens::ForWriting, {}, {"dry-run"}, 0, 0,
          [](Store* s, const std::string&, const Args& a) { return check(*s, a); }},
+        // Opening for writing upgrades; this only says where the store stands.
+        {"upgrade", "", "upgrade", "brings an older store to this version's schema (the first writer does too)",
+         Opens::ForWriting, {}, {}, 0, 0,
+         [](Store* s, const std::string&, const Args&) {
+             std::cout << "schema version " << s->db().integer("PRAGMA user_version") << "\n";
+             return 0;
+         }},
     };
 }
 
