@@ -421,7 +421,7 @@ std::vector<Command> commands()
          [](Store* s, const std::string&, const Args& a) {
              if (a.words[0].size() > CV_FULLTEXT_SIZE - 1)
                  fail("the query is longer than 224 characters");
-             const auto match = cvcrit::toFts5(a.words[0]);
+             const auto match = cvcrit::parseFullText(a.words[0]);
              if (!match)
                  fail("the query has no word to look for, or an unclosed quote");
              const auto datasets = datasetList(*s, a.option("dataset"));
@@ -436,6 +436,13 @@ std::vector<Command> commands()
          "documents whose file is missing; --dry-run only lists them",
          Opens::ForWriting, {}, {"dry-run"}, 0, 0,
          [](Store* s, const std::string&, const Args& a) { return check(*s, a); }},
+        // Opening for writing upgrades; this only says where the store stands.
+        {"upgrade", "", "upgrade", "brings an older store to this version's schema (the first writer does too)",
+         Opens::ForWriting, {}, {}, 0, 0,
+         [](Store* s, const std::string&, const Args&) {
+             std::cout << "schema version " << s->db().integer("PRAGMA user_version") << "\n";
+             return 0;
+         }},
     };
 }
 

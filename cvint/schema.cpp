@@ -1,5 +1,8 @@
 #include "cvint/schema.h"
 
+#include "cvint/fulltext_format.h"
+#include "cvint/fulltext_upgrade.h"
+
 #include <string>
 
 namespace cvstore {
@@ -73,6 +76,8 @@ CREATE INDEX versions_source ON versions(source);
 constexpr SchemaStep steps[] = {
     {1, firstTables},
     {2, importSources},
+    // The full-text index of the store's own, over no copy of the text.
+    {3, cvft::schema, cvft::indexFromFts5Table},
 };
 
 bool hasTable(Database& db, const char* name)
@@ -126,6 +131,8 @@ void upgradeSchema(Database& db, std::span<const SchemaStep> list)
             throw StoreError("schema step " + std::to_string(step.version) + " follows version " +
                              std::to_string(reached));
         db.exec(step.sql);
+        if (step.afterSql)
+            step.afterSql(db);
         reached = step.version;
     }
     if (reached != from) {

@@ -16,6 +16,7 @@ namespace cvstore {
 struct SchemaStep {
     int version;
     const char* sql;
+    void (*afterSql)(Database&) = nullptr;  // what SQL alone cannot do
 };
 
 std::span<const SchemaStep> schemaSteps();

@@ -2,7 +2,6 @@
 
 #include "cvint/ansi_text.h"
 #include "cvint/file_copy.h"
-#include "cvint/fts_rank.h"
 #include "cvint/schema.h"
 
 #include <QDateTime>
@@ -218,8 +217,6 @@ Store::Store(const std::string& directory, bool create, Access access)
         upgradeSchema(db_);
         break;
     }
-    if (!registerRank(db_.handle()))
-        throw StoreError("this SQLite has no full-text search");
 }
 
 Store::~Store() = default;
@@ -227,16 +224,19 @@ Store::~Store() = default;
 Store::Batch::Batch(Store& store) : store_(store), tx_(store.db_)
 {
     store_.newFiles_.clear();
+    store_.fulltext_.startBatch();
 }
 
 Store::Batch::~Batch()
 {
+    store_.fulltext_.endBatch();
     if (!committed_)
         store_.dropNewFiles(0);  // the transaction's own destructor rolls the rows back
 }
 
 void Store::Batch::commit()
 {
+    store_.fulltext_.flush();
     tx_.commit();
     committed_ = true;
     store_.newFiles_.clear();
@@ -552,13 +552,12 @@ void Store::index(std::int64_t profileId, const std::string& name, const std::st
                   const std::string& text)
 {
     unindex(profileId);
-    auto& st = db_.cached("INSERT INTO fulltext(rowid, name, body) VALUES(?, ?, ?)");
-    st.bind(1, profileId).bind(2, name + " " + keywords).bind(3, text).run();
+    fulltext_.add(static_cast<cvft::DocId>(profileId), name + " " + keywords, text);
 }
 
 void Store::unindex(std::int64_t profileId)
 {
-    db_.cached("DELETE FROM fulltext WHERE rowid = ?").bind(1, profileId).run();
+    fulltext_.remove(static_cast<cvft::DocId>(profileId));
 }
 
 // Lengths count characters as the desktop's ANSI fields hold them.
@@ -656,10 +655,7 @@ void Store::changeProfile(std::int32_t number, std::int64_t revision, const std:
     if (db_.changes() != 1)
         refuse(Refusal::Changed, "changed by another user meanwhile");
     // The name and keywords are searchable: refresh them, keeping the body.
-    auto body = db_.prepare("SELECT body FROM fulltext WHERE rowid = ?");
-    body.bind(1, p.id);
-    const std::string text = body.step() ? body.text(0) : std::string();
-    index(p.id, fields.name, fields.keywords, text);
+    index(p.id, fields.name, fields.keywords, fulltext_.bodyText(static_cast<cvft::DocId>(p.id)));
     tx.commit();
 }
 
@@ -721,9 +717,7 @@ std::int32_t Store::copyProfile(std::int32_t number, const std::string& target, 
     const auto files = versions(p.id);
     if (files.empty())
         throw StoreError("document " + std::to_string(number) + " has no file");
-    auto body = db_.prepare("SELECT body FROM fulltext WHERE rowid = ?");
-    body.bind(1, p.id);
-    const std::string text = body.step() ? body.text(0) : std::string();
+    const std::string text = fulltext_.bodyText(static_cast<cvft::DocId>(p.id));
     const ProfileFields fields{p.name, p.app, p.typist, p.keywords, p.comment, p.addinfo};
     const auto copy = addProfileInBatch(target, user, fields, files.back().path, text);
     tx.commit();
@@ -813,44 +807,40 @@ std::int64_t Store::countProfiles(const ProfileQuery& q, const std::vector<std::
     return st.step() ? st.integer(0) : 0;
 }
 
-std::int64_t Store::countText(const std::string& match, const std::vector<std::string>& datasets)
+std::int64_t Store::countText(const cvft::Query& query, const std::vector<std::string>& datasets)
 {
-    std::vector<Value> values{match};
-    std::string sql = "SELECT count(*) FROM fulltext f";
-    if (!datasets.empty()) {
-        sql += " JOIN profiles p ON p.id = f.rowid JOIN datasets d ON d.id = p.dataset_id WHERE fulltext MATCH ? "
-               "AND d.name IN (" + placeholders(datasets.size()) + ")";
-        values.insert(values.end(), datasets.begin(), datasets.end());
-    } else
-        sql += " WHERE fulltext MATCH ?";
-    auto st = db_.prepare(sql.c_str());
-    bindAll(st, values);
-    return st.step() ? st.integer(0) : 0;
+    const auto all = fulltext_.search(query, SIZE_MAX, [&](cvft::DocId doc) { return inDatasets(doc, datasets); });
+    return static_cast<std::int64_t>(all.size());
 }
 
-std::vector<Hit> Store::searchText(const std::string& match, const std::vector<std::string>& datasets, int limit)
+bool Store::inDatasets(std::int64_t profileId, const std::vector<std::string>& datasets)
 {
-    // The best hits are found first and joined to their profiles after; with
-    // a dataset filter every match is looked up before ranking.
-    std::string sql;
     if (datasets.empty())
-        sql = "SELECT d.name, p.number, p.name, NULL FROM (SELECT rowid AS id, cvrank(fulltext) AS score "
-              "FROM fulltext WHERE fulltext MATCH ? ORDER BY score LIMIT ?) f JOIN profiles p ON p.id = f.id "
-              "JOIN datasets d ON d.id = p.dataset_id ORDER BY f.score";
-    else
-        sql = "SELECT d.name, p.number, p.name, NULL FROM fulltext f JOIN profiles p ON p.id = f.rowid "
-              "JOIN datasets d ON d.id = p.dataset_id WHERE fulltext MATCH ? AND d.name IN (" +
-              placeholders(datasets.size()) + ") ORDER BY cvrank(fulltext) LIMIT ?";
-    auto st = db_.prepare(sql.c_str());
-    int i = 1;
-    st.bind(i++, match);
-    if (datasets.empty())
-        st.bind(i++, std::int64_t{limit});
-    for (const auto& d : datasets)
-        st.bind(i++, d);
-    if (!datasets.empty())
-        st.bind(i++, std::int64_t{limit});
-    return readHits(st);
+        return true;
+    auto& st = db_.cached("SELECT d.name FROM profiles p JOIN datasets d ON d.id = p.dataset_id WHERE p.id = ?");
+    st.bind(1, profileId);
+    const bool in = st.step() && std::any_of(datasets.begin(), datasets.end(), [&](const std::string& name) {
+                        return QString::fromStdString(name).compare(QString::fromStdString(st.text(0)),
+                                                                    Qt::CaseInsensitive) == 0;
+                    });
+    st.reset();
+    return in;
+}
+
+std::vector<Hit> Store::searchText(const cvft::Query& query, const std::vector<std::string>& datasets, int limit)
+{
+    const auto ranked = fulltext_.search(query, static_cast<std::size_t>(std::max(limit, 0)),
+                                         [&](cvft::DocId doc) { return inDatasets(doc, datasets); });
+    auto& profile = db_.cached(
+        "SELECT d.name, p.number, p.name FROM profiles p JOIN datasets d ON d.id = p.dataset_id WHERE p.id = ?");
+    std::vector<Hit> hits;
+    for (const auto& r : ranked) {
+        profile.bind(1, std::int64_t{r.doc});
+        if (profile.step())
+            hits.push_back(Hit{profile.text(0), static_cast<std::int32_t>(profile.integer(1)), profile.text(2), r.score});
+        profile.reset();
+    }
+    return hits;
 }
 
 std::vector<Hit> Store::worklist(const std::string& user, int limit)

@@ -4,6 +4,7 @@
 // in the all-datasets view.
 #pragma once
 
+#include "cvint/fulltext_index.h"
 #include "cvint/sqlite_db.h"
 
 #include <QString>
@@ -156,11 +157,11 @@ public:
 
     std::vector<Hit> searchProfiles(const ProfileQuery& query, const std::vector<std::string>& datasets,
                                     int limit);
-    // match is an FTS5 expression built by the full-text query parser.
-    std::vector<Hit> searchText(const std::string& match, const std::vector<std::string>& datasets, int limit);
+    // The best matches of a full-text query (cvcrit::parseFullText), best first.
+    std::vector<Hit> searchText(const cvft::Query& query, const std::vector<std::string>& datasets, int limit);
     // How many documents the searches would find without a limit.
     std::int64_t countProfiles(const ProfileQuery& query, const std::vector<std::string>& datasets);
-    std::int64_t countText(const std::string& match, const std::vector<std::string>& datasets);
+    std::int64_t countText(const cvft::Query& query, const std::vector<std::string>& datasets);
     std::vector<Hit> worklist(const std::string& user, int limit);
 
     // A write transaction of the store (BEGIN IMMEDIATE). The document files
@@ -201,10 +202,13 @@ private:
     void dropNewFiles(std::size_t keep);
     void index(std::int64_t profileId, const std::string& name, const std::string& keywords, const std::string& text);
     void unindex(std::int64_t profileId);
+    // Whether the profile is in one of datasets (empty: any).
+    bool inDatasets(std::int64_t profileId, const std::vector<std::string>& datasets);
     Profile requireProfile(std::int32_t number);
 
     std::string directory_;
     Database db_;
+    cvft::Index fulltext_{db_.handle()};
     std::set<QString> madeFolders_;
     std::vector<std::string> newFiles_;  // written in the open write transaction
 };

@@ -1,5 +1,6 @@
 // Opening a store: what is not a store of ours is refused before anything is
 // written, an older store is upgraded in one transaction, a newer refused.
+#include "cvint/criteria.h"
 #include "cvint/schema.h"
 #include "cvint/store.h"
 
@@ -99,7 +100,9 @@ TEST(StoreOpen, AFirstVersionStoreIsUpgradedAndKeepsItsDocuments)
         EXPECT_EQ(s.db().integer("PRAGMA user_version"), cvstore::currentSchemaVersion());
         EXPECT_EQ(s.db().integer("PRAGMA application_id"), cvstore::StoreApplicationId);
         ASSERT_TRUE(s.profile(1));
-        EXPECT_EQ(s.searchText("\"old\"", {}, 10).size(), 1u);
+        // The old full-text table's texts are in the index, the table gone.
+        EXPECT_EQ(s.searchText(*cvcrit::parseFullText("\"old words\""), {}, 10).size(), 1u);
+        EXPECT_EQ(s.db().integer("SELECT count(*) FROM sqlite_schema WHERE name = 'fulltext'"), 0);
         std::ofstream(dir + "/new.txt") << "new words";
         EXPECT_EQ(s.addProfile("MAIN", "A", {"new", "", "", "", "", ""}, dir + "/new.txt", "new words"), 2);
     }
