@@ -77,8 +77,12 @@ QProcessEnvironment DesktopWorld::environment() const
     env.insert("HOME", QString::fromStdString(root_));
     env.insert("XDG_DATA_HOME", QString::fromStdString(root_ + "/share"));
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(root_ + "/svc"));
-    if (!env.contains("DISPLAY") || env.value("QT_QPA_PLATFORM") == "offscreen")
+    if (display_.empty()) {
         env.insert("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", QString::fromStdString(display_));
+    }
     return env;
 }
 
@@ -136,6 +140,20 @@ int DesktopWorld::closeThroughExitDialog(HWND main)
         return -1000;
     PostMessage(dialog, WM_COMMAND, IDOK, 0);
     return finish();
+}
+
+int DesktopWorld::startAnother()
+{
+    QProcess other;
+    other.setProcessEnvironment(environment());
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.start(QString::fromStdString(BuiltProgram("desktop")), {});
+    if (!other.waitForFinished(20000)) {
+        other.kill();
+        other.waitForFinished(5000);
+        return -1000;
+    }
+    return other.exitStatus() == QProcess::NormalExit ? static_cast<signed char>(other.exitCode()) : -2000;
 }
 
 std::vector<std::string> DesktopWorld::boxes() const

@@ -29,6 +29,9 @@ public:
     // The default world: desk data in C:\DESK, user "tester", the default DMS store.
     void standard() const;
 
+    // Runs the desktop on this X display (":N") instead of off screen.
+    void setDisplay(const std::string& display) { display_ = display; }
+
     // Starts the desktop with these arguments; boxes are answered with
     // answer ("yes", "no", ...; empty: the first button).
     void start(const std::vector<std::string>& args = {}, const std::string& answer = {});
@@ -39,6 +42,10 @@ public:
     // Closes the running desktop through its main window and the exit
     // dialog, which saves: its exit code.
     int closeThroughExitDialog(HWND main);
+
+    // Starts the desktop a second time in the same world and waits for it
+    // to end: its exit code (-1000: it did not end).
+    int startAnother();
 
     // The message boxes shown so far: "style\tcaption\ttext" lines.
     std::vector<std::string> boxes() const;
@@ -52,6 +59,7 @@ public:
 private:
     QTemporaryDir dir_;
     std::string root_;
+    std::string display_;
     QProcess* process_ = nullptr;
 };
 
