@@ -81,7 +81,7 @@ TEST_F(IconWindowTest, BackgroundClickDeselectsOnlyUnderTheFocusLostSetting)
     Click(w->HWindow, {300, 300});
     EXPECT_EQ(Selected(w).size(), 1u);
     cvDesktopSettingFlags().StDeselFocusLost(1);
-    Click(w->HWindow, {100, 200});  // far enough not to be a double click
+    Click(w->HWindow, {100, 200});
     EXPECT_TRUE(Selected(w).empty());
 }
 

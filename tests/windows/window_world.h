@@ -164,10 +164,14 @@ protected:
         QApplication::sendEvent(widget, &e);
         DrainMessages();
     }
+    // Clicks land a little apart in turn, so that two in a row are never a
+    // double click.
     static void Click(HWND hwnd, POINT at, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        Mouse(hwnd, QEvent::MouseButtonPress, at, mods);
-        Mouse(hwnd, QEvent::MouseButtonRelease, at, mods);
+        static int turn = 0;
+        const POINT p{at.x + 12 * (turn++ % 2), at.y};
+        Mouse(hwnd, QEvent::MouseButtonPress, p, mods);
+        Mouse(hwnd, QEvent::MouseButtonRelease, p, mods);
     }
     // Presses on icon, moves in steps to the target screen point and
     // releases there, all as Qt input to the pressed widget (which keeps the
