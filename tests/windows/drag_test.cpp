@@ -17,8 +17,10 @@ public:
             received.emplace_back(item.object->GtIconText());
         return 0;
     }
+    int GtDoesConsume() override { return consumes; }
     HWND dragWindow = nullptr;
     std::vector<std::string> received;
+    int consumes = 0;
 };
 
 class DragTest : public WindowWorld {
@@ -120,6 +122,23 @@ TEST_F(DragTest, ADropOnAServiceReachesItsReceiveDropsAndTheDocumentsStay)
     Click(m->IconOf(service)->HWindow, {5, 5}, Qt::ShiftModifier);
     SendMessage(m->HWindow, CM_OPEN, 0, 0);
     EXPECT_EQ(service->received, (std::vector<std::string>{"memo", "brief"}));
+}
+
+TEST_F(DragTest, AServiceThatConsumesTakesDocumentsButNotAFolderShownInAWindow)
+{
+    auto* service = new KeepingService;
+    service->consumes = 1;
+    main->AddFolderDetail(300, 10, service);
+    main->AddFolderDetail(10, 10, Document("memo"));
+    cvFolderIcon* open = SubFolder(*main, "Open", 10, 110, {520, 0});
+    OpenBoth(open);
+    Click(IconAt(m, 0)->HWindow, {5, 5});
+    Click(IconAt(m, 2)->HWindow, {5, 5}, Qt::ShiftModifier);
+    Drag(IconAt(m, 0), OnScreen(m, {320, 30}));
+    EXPECT_EQ(service->received, (std::vector<std::string>{"memo", "Open"}));
+    EXPECT_EQ(Names(*main), (std::vector<std::string>{"Printer", "Open"}));
+    EXPECT_EQ(s->GtFolder(), open);
+    EXPECT_TRUE(IsWindowVisible(m->IconOf(open)->HWindow));
 }
 
 TEST_F(DragTest, DropsOnIconsThatTakeNothingOrOnTheFolderItselfRestore)
