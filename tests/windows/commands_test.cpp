@@ -3,6 +3,8 @@
 // selection, closing all folder windows, and the caption tab's areas.
 #include "core/dtmsgs.h"
 #include "dms/cvserv.h"
+
+#include <algorithm>
 #include "tests/windows/window_world.h"
 
 namespace {
@@ -52,6 +54,18 @@ TEST_F(CommandsTest, MenuCommandsRunInTheFocusWindowOrTheMainWindowWhenItIsGone)
     EXPECT_EQ(main->GtFolderDetail(0)->x, 2);
     EXPECT_EQ(main->GtFolderDetail(1)->x, 82);
     EXPECT_EQ(main->GtFolderDetail(1)->y, 2);
+}
+
+TEST(CommandTable, EveryMenuCommandHasAHandlerAndNoOtherNumberDoes)
+{
+    const std::vector<UINT> commands = {
+        1126, 1127, 1128, 1129, 1130, 1131, 1132, 1133, 1134, 1135, 1136, 1137, 1138, 1140, 1141, 1142, 1143,
+        1144, 1145, 1146, 1147, 1148, 1154, 1155, 1156, 1157, 1158, 1159, 1160, 1165, 1166, 1167, 1168, 1169,
+        1174, 1175, 1176, 1178, 1179, 1184, 1185, 1187, 1189, 1194, 1195, 1196, 1197, 1198, 1199, 1204, 1206, 1207};
+    for (UINT n = CM_FIRSTCOMMAND; n <= CM_LASTCOMMAND; ++n) {
+        const bool listed = std::find(commands.begin(), commands.end(), n) != commands.end();
+        EXPECT_EQ(cvWindow::CommandHandlerOf(n) != nullptr, listed) << n;
+    }
 }
 
 TEST_F(CommandsTest, TheMenuFollowsTheFocusWindowsSelection)

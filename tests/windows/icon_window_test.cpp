@@ -121,6 +121,16 @@ TEST_F(IconWindowTest, ScrollRangesFollowTheIconsAndShiftNegativeOnes)
     EXPECT_GT(w->Scroller->XRange, 0);
     EXPECT_GT(w->Scroller->YRange, 0);
     EXPECT_EQ(ClientPos(IconAt(w, 0)).x, -30);  // still where it was on the screen
+    // Scrolling moves the icons and goes into the folder; at its end, with
+    // nothing above the view, the contents move up instead.
+    const int y = ClientPos(IconAt(w, 1)).y, stored = main->GtFolderDetail(1)->y;
+    SendMessage(w->HWindow, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(main->GtScrollYPos(), 5);
+    EXPECT_EQ(ClientPos(IconAt(w, 1)).y, y - 5);
+    SendMessage(w->HWindow, WM_VSCROLL, SB_ENDSCROLL, 0);
+    EXPECT_EQ(main->GtScrollYPos(), 0);
+    EXPECT_EQ(main->GtFolderDetail(1)->y, stored - 5);
+    EXPECT_EQ(ClientPos(IconAt(w, 1)).y, y - 5);
 
     // Everything within view and nothing left of it: no ranges, position 0.
     main->FlushFolderDetail();
