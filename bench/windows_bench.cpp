@@ -26,7 +26,8 @@
 
 namespace {
 
-constexpr int kPerRow = 14;
+// Positions are 16-bit: 10,000 icons in rows of 40 stay well inside.
+constexpr int kPerRow = 40;
 constexpr POINT kSpace{77, 69};
 constexpr POINT kWindowSize{1100, 800};
 
@@ -235,6 +236,10 @@ void BM_SelectAll(benchmark::State& state)
     for (auto _ : state) {
         shown.SelectAll();
         state.PauseTiming();
+        if (shown.window->GtNumSelDtls() != 10000) {
+            state.SkipWithError("not everything selected");
+            break;
+        }
         shown.window->DeselectAnIcon(nullptr, 1);
         Settle();
         state.ResumeTiming();
@@ -308,8 +313,10 @@ void BM_DragStart(benchmark::State& state)
         SendMessage(shown.window->HWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 40));
         Settle();
         state.PauseTiming();
-        if (!shown.window->GtMovingImage())
+        if (!shown.window->GtMovingImage()) {
             state.SkipWithError("no drag started");
+            break;
+        }
         EndDrag(shown);
         state.ResumeTiming();
     }
