@@ -112,6 +112,7 @@ void showNow(WindowRecord& r, bool activate)
         if (QWidget* w = r.outer())
             w->show();
         InvalidateAll(r, true);
+        NotePaintPendingBelow(r);
         SendMoveSize(hwnd, (r.style & WS_MINIMIZE) ? SIZE_MINIMIZED
                            : (r.style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED);
         if (!Record(hwnd))
@@ -269,7 +270,7 @@ void RecalcFrame(WindowRecord& r)
     const RECT c = p.rgrc[0];
     r.client = QRect(c.left - r.rect.left(), c.top - r.rect.top(), std::max(0, c.right - c.left),
                      std::max(0, c.bottom - c.top));
-    if (const QSize size = boundedImageSize(r.rect.size()); r.frame && r.image.size() != size) {
+    if (const QSize size = boundedImageSize(r.rect.size()); r.frame && !r.image.isNull() && r.image.size() != size) {
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);
         if (!r.image.isNull()) {
@@ -279,6 +280,18 @@ void RecalcFrame(WindowRecord& r)
         r.image = image;
     }
     PlaceWidgets(r);
+    // What was out of sight may have come into it.
+    NotePaintPending(r);
+    NotePaintPendingBelow(r);
+}
+
+QImage& BackingImage(WindowRecord& r)
+{
+    if (r.frame && r.image.isNull()) {
+        r.image = QImage(boundedImageSize(r.rect.size()), QImage::Format_RGB32);
+        r.image.fill(Qt::white);
+    }
+    return r.image;
 }
 
 void PlaceWidgets(WindowRecord& r)
