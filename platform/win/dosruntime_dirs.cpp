@@ -2,6 +2,7 @@
 
 #include "platform/win/dosdrives.h"
 #include "platform/win/dosdrives_host.h"
+#include "platform/win/files_journal.h"
 #include "platform/win/files.h"
 
 #include <cerrno>
@@ -54,6 +55,7 @@ int _mkdir(const char* path)
     if (mkdir(host.c_str(), 0777) != 0)
         return -1;
     change.added();
+    PdNoteFileChange({PdFileChange::Kind::makeDirectory, host, {}, 0, {}});
     return 0;
 }
 
@@ -70,6 +72,7 @@ int _rmdir(const char* path)
     if (rmdir(host.c_str()) != 0)
         return -1;
     change.removed();
+    PdNoteFileChange({PdFileChange::Kind::remove, host, {}, 0, {}});
     return 0;
 }
 
@@ -133,6 +136,7 @@ int _unlink(const char* path)
     if (unlink(host.c_str()) != 0)
         return -1;
     change.removed();
+    PdNoteFileChange({PdFileChange::Kind::remove, host, {}, 0, {}});
     return 0;
 }
 
@@ -154,6 +158,7 @@ int _rename(const char* oldPath, const char* newPath)
     const auto renamed = [&] {
         gone.removed();
         taken.added();
+        PdNoteFileChange({PdFileChange::Kind::rename, oldHost, target, 0, {}});
         return 0;
     };
     if (pdhost::exists(newHost)) {

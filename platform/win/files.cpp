@@ -3,6 +3,7 @@
 #include "platform/win/dosdrives.h"
 #include "platform/win/dosdrives_host.h"
 #include "platform/win/files_handles.h"
+#include "platform/win/files_journal.h"
 #include "platform/win/filesync.h"
 
 #include <cerrno>
@@ -37,9 +38,14 @@ int accessFlags(UINT mode)
 HFILE openHost(const std::string& host, int flags, mode_t mode, WORD& error)
 {
     pdhost::NameChange change(host);
+    const bool existed = (flags & O_CREAT) && PdFileChangesObserved() && pdhost::exists(host);
     const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
-    if (fd >= 0 && (flags & O_CREAT))
+    if (fd >= 0 && (flags & O_CREAT)) {
         change.added();
+        if (PdFileChangesObserved())
+            PdNoteFileChange(existed ? PdFileChange{PdFileChange::Kind::truncate, host, {}, 0, {}}
+                                     : PdFileChange{PdFileChange::Kind::create, host, {}, 0, {}});
+    }
     if (fd < 0) {
         error = errno == ENXIO ? ERROR_ACCESS_DENIED : PdDosErrorFromErrno(errno);
         return HFILE_ERROR;
@@ -50,7 +56,7 @@ HFILE openHost(const std::string& host, int flags, mode_t mode, WORD& error)
         error = ERROR_ACCESS_DENIED;
         return HFILE_ERROR;
     }
-    pdfiles::registerHandle(fd);
+    pdfiles::registerHandle(fd, host);
     return fd;
 }
 
@@ -179,6 +185,7 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* record, UINT style)
         if (unlink(host.c_str()) != 0)
             return fail(PdDosErrorFromErrno(errno));
         change.removed();
+        PdNoteFileChange({PdFileChange::Kind::remove, host, {}, 0, {}});
         return succeed(1);
     }
 

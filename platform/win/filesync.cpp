@@ -3,6 +3,7 @@
 #include "platform/win/dosdrives.h"
 #include "platform/win/dosdrives_host.h"
 #include "platform/win/files_handles.h"
+#include "platform/win/files_journal.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -31,6 +32,8 @@ BOOL PdFlushDirectory(LPCSTR dosDirectory)
         return FALSE;
     const bool flushed = fsync(fd) == 0;
     close(fd);
+    if (flushed)
+        PdNoteFileChange({PdFileChange::Kind::syncDirectory, host, {}, 0, {}});
     return flushed ? TRUE : FALSE;
 }
 
@@ -45,6 +48,7 @@ BOOL PdReplaceFile(LPCSTR from, LPCSTR to)
         return FALSE;
     gone.removed();
     taken.added();
+    PdNoteFileChange({PdFileChange::Kind::rename, fromHost, toHost, 0, {}});
     return TRUE;
 }
 
