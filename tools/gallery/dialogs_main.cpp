@@ -1,13 +1,18 @@
 // pddialogs NAME: shows one of the desktop's dialogs over sample objects,
 // for looking at it by eye and for screenshots. NAME is one of
 // browse-files, browse-dirs, change-icon, colors, formats, document,
-// search, service, application. C: is a fresh temporary drive (its DMS
+// search, service, application, access-rights, menu-preview, settings,
+// about, search-type, add-service, align, copy-profile. C: is a fresh temporary drive (its DMS
 // store is made there on first use), P: the source tree's pictures.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "access/accrightsdlg.h"
 #include "core/dtglob.h"
+#include "core/menudlgs.h"
+#include "core/menuitem.h"
+#include "dms/multsel.h"
 #include "core/dtstring.h"
 #include "dialogs/filebrws.h"
 #include "dialogs/propdlgs.h"
@@ -88,6 +93,36 @@ int Run(const std::string& name)
              app.StExecApp("TEXT");
              return cvApplicationProperties(nullptr, app);
          }},
+        {"access-rights", [] { return cvAccessRightsDlg(nullptr, nullptr).Execute(); }},
+        {"menu-preview",
+         [] {
+             // A group without the Profile and Setup menus.
+             std::string bits(20, '\xFF');
+             for (int right = 20; right <= 24; ++right)
+                 bits[(right - 1) / 8] = static_cast<char>(bits[(right - 1) / 8] & ~(0x80 >> ((right - 1) % 8)));
+             for (int right = 60; right <= 65; ++right)
+                 bits[(right - 1) / 8] = static_cast<char>(bits[(right - 1) / 8] & ~(0x80 >> ((right - 1) % 8)));
+             return cvMenuPreviewDlg(nullptr, "STAF", cvText(bits.data(), 20)).Execute();
+         }},
+        {"settings", [] { return cvDTSettingsDlg(nullptr, "DesktopSettings").Execute(); }},
+        {"about", [] { return cvAboutDlg(nullptr).Execute(); }},
+        {"search-type",
+         [] {
+             std::int16_t profile = 1;
+             return cvSearchTypeDlg(nullptr, "SearchType", profile).Execute();
+         }},
+        {"add-service", [] { return cvAddServiceIconDlg(nullptr, "AddService", nullptr).Execute(); }},
+        {"align",
+         [] {
+             std::int16_t choice = -1;
+             return AlignIconsDlg(nullptr, choice).Execute();
+         }},
+        {"copy-profile",
+         [] {
+             cvGlobal::cvReadCVDatasets();
+             cvText target("MAIN");
+             return cvCopyDialog(nullptr, target).Execute();
+         }},
     };
     const auto found = dialogs.find(name);
     if (found == dialogs.end()) {
@@ -119,6 +154,7 @@ int main(int argc, char** argv)
     cvBitmap::StIconDirectory("P:\\CVICONS\\");
     cvGlobal::issysmgr = 1;
     cvGlobal::cvSetToDefault();
+    cvGlobalMenu::GtDefaultMenu();
     const int result = Run(argc > 1 ? argv[1] : "");
     std::printf("%d\n", result);
     return result == 2 ? 2 : 0;
