@@ -3,6 +3,7 @@
 // window: opening until the first complete paint, selecting everything,
 // a page of scrolling, the start of a drag of everything and each drag
 // move, and the resident memory with 10,000 icons shown.
+#include "core/dtmsgs.h"
 #include "core/cvdiskio.h"
 #include "core/dtglob.h"
 #include "core/globvars.h"
@@ -59,7 +60,7 @@ long StatusKilobytes(const char* field)
 cvWindow* MainWindow()
 {
     static cvWindow* window = [] {
-        cvDiskIO::cvFileVersion = cvCurrentFileVersion;
+        cvDiskIO::cvFileVersion = CV_FILEVERSION;
         cvBitmap::StBitmapInstance(reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x1000)));
         cvGlobal::globvariable = new cvGlobalVars;
         for (int kind = 0; kind < cvGlobalVars::formatCount; ++kind) {

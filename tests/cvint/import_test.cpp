@@ -1,5 +1,6 @@
 // Importing files: every file is accounted for, a failure undoes only its
 // own document, nothing is imported twice, names keep their characters.
+#include "cvint/criteria.h"
 #include "cvint/importer.h"
 
 #include <QTemporaryDir>
@@ -128,7 +129,7 @@ TEST_F(Import, NamesAreCountedAsTheDesktopShowsThemAndKeepTheirBytes)
             std::getline(in, text);
             EXPECT_EQ(text, "not UTF-8 in its name");
         }
-    EXPECT_EQ(store.searchText("\"umlaut\"", {}, 10).size(), 1u);
+    EXPECT_EQ(store.searchText(*cvcrit::parseFullText("\"umlaut\""), {}, 10).size(), 1u);
 }
 
 TEST_F(Import, TextBeyondTheLimitIsReportedAndNoLimitIndexesAll)
@@ -138,11 +139,11 @@ TEST_F(Import, TextBeyondTheLimitIsReportedAndNoLimitIndexesAll)
     cut.textLimit = 1024;
     auto report = import({file}, cut);
     ASSERT_EQ(report.textCut.size(), 1u);
-    EXPECT_TRUE(store.searchText("\"needle\"", {}, 10).empty());
+    EXPECT_TRUE(store.searchText(*cvcrit::parseFullText("\"needle\""), {}, 10).empty());
     cvstore::ImportOptions whole;
     whole.again = true;
     whole.textLimit = 0;
     report = import({file}, whole);
     EXPECT_TRUE(report.textCut.empty());
-    EXPECT_EQ(store.searchText("\"needle\"", {}, 10).size(), 1u);
+    EXPECT_EQ(store.searchText(*cvcrit::parseFullText("\"needle\""), {}, 10).size(), 1u);
 }

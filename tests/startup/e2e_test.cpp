@@ -204,8 +204,7 @@ void PrepareDesktop(DesktopWorld& world)
     world.mkdir("C:\\DESK\\tester");
     world.switches("deskdata=C:\\DESK\nuser=tester\n");
     ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
-    main->FlushFolderDetail();
-    delete main;
+    // The reset deletes the main folder with everything it holds.
     cvGlobal::PdResetGlobals();
     cvFolderIcon::PdResetFolders();
     cvDesktopSettingFlags::PdResetSettings();

@@ -6,6 +6,7 @@
 
 #include "core/cvdiskio.h"
 #include "core/deskset.h"
+#include "core/dtmsgs.h"
 #include "core/dtglob.h"
 #include "core/globvars.h"
 #include "look/cvicoinf.h"
@@ -45,7 +46,7 @@ protected:
         cvDesktopSettingFlags::PdResetSettings();
         cvIconWindow::PdResetFocusState();
         cvDropIcon::PdResetDragState();
-        cvDiskIO::cvFileVersion = cvCurrentFileVersion;
+        cvDiskIO::cvFileVersion = CV_FILEVERSION;
         cvGlobal::globvariable = new cvGlobalVars;
         for (int kind = 0; kind < cvGlobalVars::formatCount; ++kind) {
             auto* format = new cvCommonIcon(nullptr, kind + 1, "FORMAT", "format");
