@@ -371,6 +371,9 @@ int main(int argc, char** argv)
         const std::string a = argv[i];
         if (a == "--reset") {
             reset = true;
+        } else if (a == "--version") {
+            std::printf("pddemo (Corvane Paperdesk) %s\n", PD_VERSION);
+            return 0;
         } else if (a == "--help") {
             std::printf("usage: pddemo [--reset]\n"
                         "Makes the demonstration desktop on drive C: (the user's data directory) when it is not\n"
