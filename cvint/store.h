@@ -6,8 +6,6 @@
 
 #include "cvint/sqlite_db.h"
 
-#include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -205,7 +203,7 @@ private:
 
     std::string directory_;
     Database db_;
-    std::set<QString> madeFolders_;
+    std::set<std::string> madeFolders_;
     std::vector<std::string> newFiles_;  // written in the open write transaction
 };
 
