@@ -508,11 +508,12 @@ std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std
         suffix.clear();
     // A thousand profiles to a folder keeps directory look-ups short.
     const std::string folder = "documents/" + std::to_string(datasetId) + "/" + std::to_string(profileId / 1000);
-    if (!madeFolders_.count(folder)) {
+    const QString known = QString::fromStdString(folder);
+    if (!madeFolders_.count(known)) {
         std::filesystem::create_directories(directory_ + "/" + folder, ec);
         if (ec)
             throw StoreError("cannot create " + folder + ": " + ec.message());
-        madeFolders_.insert(folder);
+        madeFolders_.insert(known);
     }
     const std::string stem = folder + "/" + std::to_string(profileId) + "." + std::to_string(version);
     for (int n = 1; n < 100; ++n) {

@@ -6,6 +6,8 @@
 
 #include "cvint/sqlite_db.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -203,7 +205,7 @@ private:
 
     std::string directory_;
     Database db_;
-    std::set<std::string> madeFolders_;
+    std::set<QString> madeFolders_;
     std::vector<std::string> newFiles_;  // written in the open write transaction
 };
 
