@@ -590,9 +590,10 @@ std::int32_t Store::addProfileInBatch(const std::string& datasetName, const std:
         refuse(Refusal::NoDataset, "no dataset " + datasetName);
     if (!fields.app.empty() && !hasApplication(fields.app))
         refuse(Refusal::Invalid, "no application " + fields.app);
-    // No savepoint: the full-text index writes out its pending terms at
-    // every savepoint, which would make each document a segment of its own.
-    // What this document wrote is undone by hand instead.
+    // No savepoint: the full-text index writes out what it holds at every
+    // savepoint, which made each document a segment of its own. What this
+    // document wrote is undone by hand instead; the index is written last,
+    // so that a failure there has written nothing else to undo in it.
     const std::size_t filesBefore = newFiles_.size();
     const auto number = nextNumber();
     std::int64_t id = 0;
