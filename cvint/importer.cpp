@@ -25,8 +25,9 @@ std::string profileName(const std::string& file)
     return cvansi::cutToAnsi(name, 70);
 }
 
-// Reads the files' texts and content hashes on worker threads, a few files
-// ahead of the one the store is writing.
+// Reads the files' texts and content hashes on a thread of its own, a few
+// files ahead of the one the store is writing. One thread keeps up with the
+// writer (the full-text index is the slow part); more only contend.
 class ReadAhead {
 public:
     struct Read {
@@ -34,12 +35,9 @@ public:
         std::string sha256;
     };
 
-    ReadAhead(const std::vector<std::string>& files, std::size_t textLimit) : files_(files), limit_(textLimit)
+    ReadAhead(const std::vector<std::string>& files, std::size_t textLimit)
+        : files_(files), limit_(textLimit), thread_([this] { work(); })
     {
-        const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-        window_ = 2 * workers;
-        for (std::size_t i = 0; i < workers; ++i)
-            threads_.emplace_back([this] { work(); });
     }
     ~ReadAhead()
     {
@@ -48,8 +46,7 @@ public:
             stop_ = true;
         }
         changed_.notify_all();
-        for (auto& t : threads_)
-            t.join();
+        thread_.join();
     }
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -67,16 +64,16 @@ public:
     }
 
 private:
+    static constexpr std::size_t window = 4;
+
     void work()
     {
-        for (;;) {
-            std::size_t i;
+        for (std::size_t i = 0; i < files_.size(); ++i) {
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stop_ || next_ >= files_.size() || next_ < taken_ + window_; });
-                if (stop_ || next_ >= files_.size())
+                changed_.wait(lock, [&] { return stop_ || i < taken_ + window; });
+                if (stop_)
                     return;
-                i = next_++;
             }
             Read read;
             try {
@@ -91,13 +88,13 @@ private:
     }
 
     const std::vector<std::string>& files_;
-    std::size_t limit_, window_ = 1;
+    std::size_t limit_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::size_t next_ = 0, taken_ = 0;
+    std::size_t taken_ = 0;
     bool stop_ = false;
     std::map<std::size_t, Read> done_;
-    std::vector<std::thread> threads_;
+    std::thread thread_;  // last: it starts on members made before it
 };
 
 struct Pending {

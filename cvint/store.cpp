@@ -5,9 +5,7 @@
 #include "cvint/schema.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QString>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +21,6 @@
 namespace cvstore {
 
 namespace {
-
 
 [[noreturn]] void refuse(Refusal why, const std::string& text)
 {
@@ -398,7 +395,9 @@ void Store::addApplication(const Application& app)
 
 std::optional<Application> Store::applicationForFile(const std::string& path)
 {
-    const std::string suffix = QFileInfo(QString::fromStdString(path)).suffix().toStdString();
+    std::string suffix = std::filesystem::path(path).extension().string();
+    if (!suffix.empty())
+        suffix.erase(0, 1);
     if (suffix.empty())
         return std::nullopt;
     auto st = db_.prepare(
@@ -509,12 +508,12 @@ std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std
         suffix.clear();
     // A thousand profiles to a folder keeps directory look-ups short.
     const std::string folder = "documents/" + std::to_string(datasetId) + "/" + std::to_string(profileId / 1000);
-    const QString qfolder = QString::fromStdString(folder);
-    if (!madeFolders_.count(qfolder)) {
+    const QString known = QString::fromStdString(folder);
+    if (!madeFolders_.count(known)) {
         std::filesystem::create_directories(directory_ + "/" + folder, ec);
         if (ec)
             throw StoreError("cannot create " + folder + ": " + ec.message());
-        madeFolders_.insert(qfolder);
+        madeFolders_.insert(known);
     }
     const std::string stem = folder + "/" + std::to_string(profileId) + "." + std::to_string(version);
     for (int n = 1; n < 100; ++n) {
@@ -543,6 +542,7 @@ void Store::writeVersion(std::int64_t profileId, std::int64_t datasetId, int ver
         "INSERT INTO versions(profile_id, version, file, original_name, created, author, size, source, sha256) "
         "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
     st.bind(1, profileId).bind(2, std::int64_t{version}).bind(3, relative);
+    // The name as text: bytes that are not UTF-8 become replacement marks.
     st.bind(4, QString::fromStdString(std::filesystem::path(file).filename().string()).toStdString());
     st.bind(5, nowText()).bind(6, author).bind(7, static_cast<std::int64_t>(ec ? 0 : size));
     st.bindBlob(8, std::filesystem::absolute(file, ec).string()).bind(9, sha256).run();
@@ -589,9 +589,10 @@ std::int32_t Store::addProfileInBatch(const std::string& datasetName, const std:
         refuse(Refusal::NoDataset, "no dataset " + datasetName);
     if (!fields.app.empty() && !hasApplication(fields.app))
         refuse(Refusal::Invalid, "no application " + fields.app);
-    // No savepoint: the full-text index writes out its pending terms at
-    // every savepoint, which would make each document a segment of its own.
-    // What this document wrote is undone by hand instead.
+    // No savepoint: the full-text index writes out what it holds at every
+    // savepoint, which made each document a segment of its own. What this
+    // document wrote is undone by hand instead; the index is written last,
+    // so that a failure there has written nothing else to undo in it.
     const std::size_t filesBefore = newFiles_.size();
     const auto number = nextNumber();
     std::int64_t id = 0;
@@ -672,7 +673,7 @@ void Store::deleteProfile(std::int32_t number, const User& user)
     db_.prepare("DELETE FROM profiles WHERE id = ?").bind(1, p.id).run();
     tx.commit();
     for (const auto& v : files)
-        QFile::remove(QString::fromStdString(v.path));
+        ::unlink(v.path.c_str());
 }
 
 void Store::checkOut(std::int32_t number, const std::string& user, const std::string& workingPath)

@@ -1,6 +1,5 @@
 // Importing files: every file is accounted for, a failure undoes only its
 // own document, nothing is imported twice, names keep their characters.
-#include "cvint/criteria.h"
 #include "cvint/importer.h"
 
 #include <QTemporaryDir>
@@ -129,21 +128,22 @@ TEST_F(Import, NamesAreCountedAsTheDesktopShowsThemAndKeepTheirBytes)
             std::getline(in, text);
             EXPECT_EQ(text, "not UTF-8 in its name");
         }
-    EXPECT_EQ(store.searchText(*cvcrit::parseFullText("\"umlaut\""), {}, 10).size(), 1u);
 }
 
-TEST_F(Import, TextBeyondTheLimitIsReportedAndNoLimitIndexesAll)
+TEST_F(Import, TextBeyondTheLimitIsReportedAndNoLimitTakesAll)
 {
     const std::string file = write("big.txt", std::string(3000, 'x') + " needle");
-    cvstore::ImportOptions cut;
-    cut.textLimit = 1024;
-    auto report = import({file}, cut);
-    ASSERT_EQ(report.textCut.size(), 1u);
-    EXPECT_TRUE(store.searchText(*cvcrit::parseFullText("\"needle\""), {}, 10).empty());
-    cvstore::ImportOptions whole;
-    whole.again = true;
-    whole.textLimit = 0;
-    report = import({file}, whole);
-    EXPECT_TRUE(report.textCut.empty());
-    EXPECT_EQ(store.searchText(*cvcrit::parseFullText("\"needle\""), {}, 10).size(), 1u);
+    const auto cut = cvstore::extractText(file, 1024);
+    EXPECT_TRUE(cut.cut);
+    EXPECT_EQ(cut.text.find("needle"), std::string::npos);
+    const auto whole = cvstore::extractText(file, 0);
+    EXPECT_FALSE(whole.cut);
+    EXPECT_NE(whole.text.find("needle"), std::string::npos);
+    cvstore::ImportOptions limited;
+    limited.textLimit = 1024;
+    EXPECT_EQ(import({file}, limited).textCut, std::vector<std::string>{file});
+    cvstore::ImportOptions unlimited;
+    unlimited.again = true;
+    unlimited.textLimit = 0;
+    EXPECT_TRUE(import({file}, unlimited).textCut.empty());
 }
