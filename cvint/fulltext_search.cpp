@@ -73,14 +73,15 @@ struct Statements {
 
 class TermLeaf : public Leaf {
 public:
-    TermLeaf(const Statements& sql, std::int64_t term, double containing)
-        : sql_(sql), containing_(containing)
+    TermLeaf(const Statements& sql, std::int64_t term) : sql_(sql)
     {
         sql.headers.bind(1, term);
-        while (sql.headers.step())
+        while (sql.headers.step()) {
             headers_.push_back(Header{sql.headers.integer(0), static_cast<DocId>(sql.headers.integer(1)),
-                                      static_cast<std::uint32_t>(sql.headers.integer(2)),
-                                      static_cast<std::uint32_t>(sql.headers.integer(3))});
+                                      static_cast<std::uint32_t>(sql.headers.integer(3)),
+                                      static_cast<std::uint32_t>(sql.headers.integer(4))});
+            containing_ += static_cast<double>(sql.headers.integer(2));
+        }
     }
 
     void seek(DocId target) override
@@ -153,7 +154,7 @@ private:
     }
 
     Statements sql_;
-    double containing_;
+    double containing_ = 0;
     std::vector<Header> headers_;
     std::size_t block_ = 0, at_ = 0;
     bool decoded_ = false, positionsRead_ = false;
@@ -346,7 +347,7 @@ public:
         : index_(index),
           docs_(docs),
           average_(average),
-          sql_{index.sql("SELECT id, last_doc, max_count, min_length FROM ft_blocks WHERE term = ? ORDER BY last_doc"),
+          sql_{index.sql("SELECT id, last_doc, count, max_count, min_length FROM ft_blocks WHERE term = ? ORDER BY last_doc"),
                index.sql("SELECT docs FROM ft_blocks WHERE id = ?"),
                index.sql("SELECT positions FROM ft_blocks WHERE id = ?")}
     {
@@ -374,31 +375,30 @@ public:
 private:
     std::unique_ptr<TermLeaf> word(const std::string& text)
     {
-        auto& find = index_.sql("SELECT id, docs FROM ft_terms WHERE term = ?");
+        auto& find = index_.sql("SELECT id FROM ft_terms WHERE term = ?");
         find.bind(1, text);
         if (!find.step())
             return nullptr;
         const std::int64_t id = find.integer(0);
-        const double containing = static_cast<double>(find.integer(1));
         find.reset();
-        return std::make_unique<TermLeaf>(sql_, id, containing);
+        return std::make_unique<TermLeaf>(sql_, id);
     }
 
     std::unique_ptr<Leaf> prefix(const std::string& text)
     {
         std::string after = text;
         after.back() = static_cast<char>(static_cast<unsigned char>(after.back()) + 1);
-        auto& range = index_.sql("SELECT id, docs FROM ft_terms WHERE term >= ? AND term < ?");
+        auto& range = index_.sql("SELECT id FROM ft_terms WHERE term >= ? AND term < ?");
         range.bind(1, text).bind(2, after);
-        std::vector<std::pair<std::int64_t, double>> found;
+        std::vector<std::int64_t> found;
         while (range.step())
-            found.emplace_back(range.integer(0), static_cast<double>(range.integer(1)));
+            found.push_back(range.integer(0));
         range.reset();
         if (found.empty())
             return nullptr;
         std::vector<std::unique_ptr<TermLeaf>> words;
-        for (const auto& [id, containing] : found)
-            words.push_back(std::make_unique<TermLeaf>(sql_, id, containing));
+        for (const auto id : found)
+            words.push_back(std::make_unique<TermLeaf>(sql_, id));
         return std::make_unique<PrefixLeaf>(std::move(words), docs_);
     }
 
