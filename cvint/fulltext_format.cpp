@@ -78,17 +78,14 @@ bool getVarint(const char*& p, const char* end, std::uint64_t& v)
     return false;
 }
 
-EncodedBlock encodeBlock(const Entry* begin, const Entry* end)
+EncodedBlock encodeBlock(const Entry* begin, const Entry* end, DocId after)
 {
     EncodedBlock out;
-    putVarint(out.docs, static_cast<std::uint64_t>(end - begin));
-    DocId previous = 0;
+    DocId previous = after;
     for (const Entry* e = begin; e != end; ++e) {
         putVarint(out.docs, e->doc - previous);
-        previous = e->doc;
-    }
-    for (const Entry* e = begin; e != end; ++e) {
         putVarint(out.docs, e->positions.size());
+        previous = e->doc;
         std::uint32_t last = 0;
         for (const auto p : e->positions) {
             putVarint(out.positions, p - last);
@@ -102,26 +99,20 @@ bool decodeDocs(std::string_view bytes, std::vector<DocId>& docs, std::vector<st
 {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
-    std::uint64_t n = 0, v = 0;
-    if (!getVarint(p, end, n) || n > BlockSize || n == 0)
-        return false;
-    docs.resize(n);
-    counts.resize(n);
-    std::uint64_t doc = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!getVarint(p, end, v) || (i > 0 && v == 0))
+    docs.clear();
+    counts.clear();
+    std::uint64_t doc = 0, delta = 0, count = 0;
+    while (p < end) {
+        if (!getVarint(p, end, delta) || !getVarint(p, end, count) || (delta == 0 && !docs.empty()) || count == 0 ||
+            count > UINT32_MAX || docs.size() == BlockSize)
             return false;
-        doc += v;
-        if (doc >= NoDoc)
+        doc += delta;
+        if (doc == 0 || doc >= NoDoc)
             return false;
-        docs[i] = static_cast<DocId>(doc);
+        docs.push_back(static_cast<DocId>(doc));
+        counts.push_back(static_cast<std::uint32_t>(count));
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!getVarint(p, end, v) || v == 0 || v > UINT32_MAX)
-            return false;
-        counts[i] = static_cast<std::uint32_t>(v);
-    }
-    return p == end;
+    return !docs.empty();
 }
 
 bool decodePositions(std::string_view bytes, const std::vector<std::uint32_t>& counts,

@@ -1,11 +1,11 @@
 // The full-text index's words and stored form, shared by its writer and its
 // search. The index lives in the store's database, in the writer's
 // transaction, and keeps no copy of the text:
-//   ft_terms    a word, how many documents hold it, the largest count of it
-//               in one document and the shortest such document;
+//   ft_terms    the words;
 //   ft_blocks   a word's documents in blocks of up to BlockSize, in document
-//               order, each with the same two bounds over its documents, so
-//               that a search can pass over a block without reading it;
+//               order, each with its number of documents, the largest count
+//               of the word in one of them and the shortest of them, so that
+//               a search can pass over a block without reading it;
 //   ft_docs     each document's words (to remove them) and name length;
 //   ft_lengths  document lengths in words, LengthsPerChunk to a row;
 //   ft_stats    the number of documents and of words in them.
@@ -31,19 +31,17 @@ constexpr std::size_t MaxWordBytes = 64;
 inline constexpr const char* schema = R"(
 CREATE TABLE IF NOT EXISTS ft_terms(
   id INTEGER PRIMARY KEY,
-  term TEXT NOT NULL UNIQUE,
-  docs INTEGER NOT NULL,
-  max_count INTEGER NOT NULL,
-  min_length INTEGER NOT NULL);
+  term TEXT NOT NULL UNIQUE);
 CREATE TABLE IF NOT EXISTS ft_blocks(
   id INTEGER PRIMARY KEY,
   term INTEGER NOT NULL,
   last_doc INTEGER NOT NULL,
+  count INTEGER NOT NULL,
   max_count INTEGER NOT NULL,
   min_length INTEGER NOT NULL,
   docs BLOB NOT NULL,
   positions BLOB NOT NULL);
-CREATE INDEX IF NOT EXISTS ft_blocks_by_term ON ft_blocks(term, last_doc, max_count, min_length);
+CREATE INDEX IF NOT EXISTS ft_blocks_by_term ON ft_blocks(term, last_doc, count, max_count, min_length);
 CREATE TABLE IF NOT EXISTS ft_docs(
   id INTEGER PRIMARY KEY,
   name_length INTEGER NOT NULL,
@@ -75,11 +73,14 @@ struct Entry {
 };
 
 // A block's two stored parts: documents with counts, and positions apart, so
-// that a search without phrases never reads positions.
+// that a search without phrases never reads positions. Both are sequences
+// (of document number steps and counts; of position steps) that a later
+// block of documents extends by appending its own bytes.
 struct EncodedBlock {
     std::string docs, positions;
 };
-EncodedBlock encodeBlock(const Entry* begin, const Entry* end);
+// after: the last document of the block these entries are appended to (0: none).
+EncodedBlock encodeBlock(const Entry* begin, const Entry* end, DocId after = 0);
 // Decodes the documents and counts; false when the bytes are malformed.
 bool decodeDocs(std::string_view bytes, std::vector<DocId>& docs, std::vector<std::uint32_t>& counts);
 // Splits the positions part into each document's ascending positions.

@@ -101,9 +101,21 @@ std::uint32_t LengthCache::length(Sql& load, DocId doc)
     return lengths[doc % LengthsPerChunk];
 }
 
-Index::Index(sqlite3* db) : db_(db) {}
+Index::Index(sqlite3* db) : db_(db)
+{
+    // A rolled-back write takes what is known of the words with it.
+    previousHookArg_ = sqlite3_rollback_hook(db, forgetTerms, this);
+}
 
-Index::~Index() = default;
+Index::~Index()
+{
+    sqlite3_rollback_hook(db_, previousHookArg_ ? forgetTerms : nullptr, previousHookArg_);
+}
+
+void Index::forgetTerms(void* index)
+{
+    static_cast<Index*>(index)->terms_.clear();
+}
 
 Sql& Index::sql(const char* text)
 {
@@ -117,24 +129,25 @@ void Index::add(DocId doc, std::string_view name, std::string_view body)
 {
     if (doc == 0 || doc >= NoDoc)
         throw cvstore::StoreError("a document number the full-text index cannot hold");
-    std::vector<std::pair<std::string, std::uint32_t>> words;
-    auto take = [&](std::string_view word, std::uint32_t position) { words.emplace_back(word, position); };
-    const std::uint32_t nameLength = forEachWord(name, 0, take);
-    const std::uint32_t end = forEachWord(body, nameLength + 1, take);
-    std::sort(words.begin(), words.end());
-    PendingDoc pending{doc, nameLength, end - 1, {}};
-    for (std::size_t i = 0; i < words.size();) {
-        Entry entry{doc, {}};
-        std::size_t j = i;
-        for (; j < words.size() && words[j].first == words[i].first; ++j)
-            entry.positions.push_back(words[j].second);
-        auto [slot, added] = slotOf_.try_emplace(words[i].first, static_cast<std::uint32_t>(pendingTerms_.size()));
-        if (added)
-            pendingTerms_.push_back(PendingTerm{words[i].first, {}});
-        pendingTerms_[slot->second].entries.push_back(std::move(entry));
-        pending.slots.push_back(slot->second);
-        i = j;
-    }
+    if (pendingSet_.count(doc))
+        throw cvstore::StoreError("a document indexed twice in one batch");
+    PendingDoc pending{doc, 0, 0, {}};
+    // Positions come in order: a word's entry for this document is its last.
+    auto take = [&](std::string_view word, std::uint32_t position) {
+        auto it = slotOf_.find(word);
+        if (it == slotOf_.end()) {
+            it = slotOf_.emplace(std::string(word), static_cast<std::uint32_t>(pendingTerms_.size())).first;
+            pendingTerms_.push_back(PendingTerm{std::string(word), {}});
+        }
+        auto& entries = pendingTerms_[it->second].entries;
+        if (entries.empty() || entries.back().doc != doc) {
+            entries.push_back(Entry{doc, {}});
+            pending.slots.push_back(it->second);
+        }
+        entries.back().positions.push_back(position);
+    };
+    pending.nameLength = forEachWord(name, 0, take);
+    pending.length = forEachWord(body, pending.nameLength + 1, take) - 1;
     pendingDocs_.push_back(std::move(pending));
     pendingSet_.insert(doc);
     if (!batching_)
@@ -154,6 +167,13 @@ void Index::flush()
 {
     if (pendingDocs_.empty())
         return;
+    // What is known of the words holds while no other connection wrote.
+    auto& version = sql("PRAGMA data_version");
+    const std::int64_t now = version.step() ? version.integer(0) : -1;
+    version.reset();
+    if (now != dataVersion_ || now < 0)
+        terms_.clear();
+    dataVersion_ = now;
     lengths_.clear();
     std::unordered_map<DocId, std::uint32_t> lengthOf;
     std::int64_t words = 0;
@@ -210,81 +230,120 @@ void Index::takeBlock(Sql& st, std::vector<Entry>& out, std::unordered_map<DocId
     sql("DELETE FROM ft_blocks WHERE id = ?").bind(1, id).run();
 }
 
+Index::TermState* Index::termState(const std::string& term)
+{
+    if (auto it = terms_.find(term); it != terms_.end())
+        return &it->second;
+    auto& find = sql("SELECT id FROM ft_terms WHERE term = ?");
+    find.bind(1, term);
+    if (!find.step())
+        return nullptr;
+    TermState state{find.integer(0), 0, 0, BlockSize};
+    find.reset();
+    auto& last = sql("SELECT id, last_doc, count FROM ft_blocks WHERE term = ? ORDER BY last_doc DESC LIMIT 1");
+    last.bind(1, state.id);
+    if (last.step()) {
+        state.tailBlock = last.integer(0);
+        state.lastDoc = static_cast<DocId>(last.integer(1));
+        state.tailCount = static_cast<std::size_t>(last.integer(2));
+    }
+    last.reset();
+    return &terms_.emplace(term, state).first->second;
+}
+
 void Index::writeTerm(PendingTerm& term, const std::unordered_map<DocId, std::uint32_t>& lengthOf,
                       std::int64_t& termId)
 {
     auto& entries = term.entries;
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.doc < b.doc; });
-    auto& find = sql("SELECT id, max_count, min_length FROM ft_terms WHERE term = ?");
-    find.bind(1, term.term);
+    TermState* state = termState(term.term);
+    if (!state) {
+        sql("INSERT INTO ft_terms(term) VALUES(?)").bind(1, term.term).run();
+        state = &terms_.emplace(term.term, TermState{sqlite3_last_insert_rowid(db_), 0, 0, BlockSize}).first->second;
+    }
+    termId = state->id;
+    if (entries.front().doc > state->lastDoc)
+        append(*state, entries, lengthOf);
+    else
+        insertBetween(*state, entries, lengthOf);
+    if (state->lastDoc == 0)
+        terms_.erase(term.term);  // to be read afresh
+}
+
+// The common case: documents after the word's last; the last block's bytes
+// are extended in place while it has room.
+void Index::append(TermState& state, const std::vector<Entry>& entries,
+                   const std::unordered_map<DocId, std::uint32_t>& lengthOf)
+{
+    std::size_t start = 0;
+    if (state.tailBlock && state.tailCount < BlockSize) {
+        const std::size_t end = std::min(entries.size(), BlockSize - state.tailCount);
+        std::uint32_t most = 0, least = UINT32_MAX;
+        for (std::size_t i = 0; i < end; ++i) {
+            most = std::max(most, static_cast<std::uint32_t>(entries[i].positions.size()));
+            least = std::min(least, lengthOf.at(entries[i].doc));
+        }
+        const EncodedBlock bytes = encodeBlock(entries.data(), entries.data() + end, state.lastDoc);
+        sql("UPDATE ft_blocks SET last_doc = ?, count = count + ?, max_count = max(max_count, ?), "
+            "min_length = min(min_length, ?), docs = docs || ?, positions = positions || ? WHERE id = ?")
+            .bind(1, std::int64_t{entries[end - 1].doc})
+            .bind(2, static_cast<std::int64_t>(end))
+            .bind(3, std::int64_t{most})
+            .bind(4, std::int64_t{least})
+            .bindBlob(5, bytes.docs)
+            .bindBlob(6, bytes.positions)
+            .bind(7, state.tailBlock)
+            .run();
+        state.tailCount += end;
+        start = end;
+    }
+    if (start < entries.size()) {
+        const std::vector<Entry> rest(entries.begin() + static_cast<std::ptrdiff_t>(start), entries.end());
+        const std::unordered_map<DocId, std::uint32_t> noStored;
+        writeBlocks(state.id, rest, lengthOf, noStored);
+        state.tailBlock = sqlite3_last_insert_rowid(db_);
+        state.tailCount = rest.size() % BlockSize ? rest.size() % BlockSize : BlockSize;
+    }
+    state.lastDoc = entries.back().doc;
+}
+
+// Documents among the word's own: the blocks they fall into are rewritten.
+void Index::insertBetween(TermState& state, const std::vector<Entry>& entries,
+                          const std::unordered_map<DocId, std::uint32_t>& lengthOf)
+{
+    auto& range = sql("SELECT id, last_doc FROM ft_blocks WHERE term = ? AND last_doc >= ? ORDER BY last_doc");
+    range.bind(1, state.id).bind(2, std::int64_t{entries.front().doc});
+    std::vector<std::int64_t> blocks;
+    while (range.step()) {
+        blocks.push_back(range.integer(0));
+        if (range.integer(1) >= entries.back().doc)
+            break;
+    }
+    range.reset();
     std::vector<Entry> stored;
     std::unordered_map<DocId, std::uint32_t> storedBound;
-    std::uint32_t maxCount = 0, minLength = UINT32_MAX;
-    if (find.step()) {
-        termId = find.integer(0);
-        maxCount = static_cast<std::uint32_t>(find.integer(1));
-        minLength = static_cast<std::uint32_t>(find.integer(2));
-        find.reset();
-        // The blocks the new documents fall into; past the last one, its
-        // last block when that has room.
-        auto& range = sql("SELECT id, last_doc FROM ft_blocks WHERE term = ? AND last_doc >= ? ORDER BY last_doc");
-        range.bind(1, termId).bind(2, std::int64_t{entries.front().doc});
-        std::vector<std::int64_t> blocks;
-        while (range.step()) {
-            blocks.push_back(range.integer(0));
-            if (range.integer(1) >= entries.back().doc)
-                break;
-        }
-        range.reset();
-        auto& byId = sql("SELECT id, docs, positions, min_length FROM ft_blocks WHERE id = ?");
-        for (const auto id : blocks) {
-            byId.bind(1, id);
-            if (!byId.step())
-                corrupt();
-            takeBlock(byId, stored, storedBound);
-        }
-        if (blocks.empty()) {
-            auto& last = sql("SELECT id, docs, positions, min_length FROM ft_blocks WHERE term = ? ORDER BY last_doc DESC LIMIT 1");
-            last.bind(1, termId);
-            if (last.step()) {
-                const char* p = last.blob(1).data();
-                std::uint64_t count = 0;
-                if (getVarint(p, p + last.blob(1).size(), count) && count < BlockSize)
-                    takeBlock(last, stored, storedBound);
-                else
-                    last.reset();
-            }
-        }
-    } else {
-        find.reset();
-        sql("INSERT INTO ft_terms(term, docs, max_count, min_length) VALUES(?, 0, 0, 0)").bind(1, term.term).run();
-        termId = sqlite3_last_insert_rowid(db_);
+    auto& byId = sql("SELECT id, docs, positions, min_length FROM ft_blocks WHERE id = ?");
+    for (const auto id : blocks) {
+        byId.bind(1, id);
+        if (!byId.step())
+            corrupt();
+        takeBlock(byId, stored, storedBound);
     }
-    const std::size_t added = entries.size();
-    if (!stored.empty()) {
-        std::vector<Entry> merged;
-        merged.reserve(stored.size() + entries.size());
-        std::merge(std::make_move_iterator(stored.begin()), std::make_move_iterator(stored.end()),
-                   std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()),
-                   std::back_inserter(merged), [](const Entry& a, const Entry& b) { return a.doc < b.doc; });
-        entries = std::move(merged);
-    }
-    writeBlocks(termId, entries, lengthOf, storedBound, maxCount, minLength);
-    sql("UPDATE ft_terms SET docs = docs + ?, max_count = ?, min_length = ? WHERE id = ?")
-        .bind(1, static_cast<std::int64_t>(added))
-        .bind(2, std::int64_t{maxCount})
-        .bind(3, std::int64_t{minLength})
-        .bind(4, termId)
-        .run();
+    std::vector<Entry> merged;
+    merged.reserve(stored.size() + entries.size());
+    std::merge(std::make_move_iterator(stored.begin()), std::make_move_iterator(stored.end()), entries.begin(),
+               entries.end(), std::back_inserter(merged), [](const Entry& a, const Entry& b) { return a.doc < b.doc; });
+    writeBlocks(state.id, merged, lengthOf, storedBound);
+    state.lastDoc = 0;  // the last block is no longer known
 }
 
 void Index::writeBlocks(std::int64_t termId, const std::vector<Entry>& entries,
                         const std::unordered_map<DocId, std::uint32_t>& lengthOf,
-                        const std::unordered_map<DocId, std::uint32_t>& storedBound, std::uint32_t& maxCount,
-                        std::uint32_t& minLength)
+                        const std::unordered_map<DocId, std::uint32_t>& storedBound)
 {
     auto& insert = sql(
-        "INSERT INTO ft_blocks(term, last_doc, max_count, min_length, docs, positions) VALUES(?, ?, ?, ?, ?, ?)");
+        "INSERT INTO ft_blocks(term, last_doc, count, max_count, min_length, docs, positions) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?)");
     for (std::size_t start = 0; start < entries.size(); start += BlockSize) {
         const std::size_t end = std::min(entries.size(), start + BlockSize);
         std::uint32_t blockMax = 0, blockMin = UINT32_MAX;
@@ -299,13 +358,12 @@ void Index::writeBlocks(std::int64_t termId, const std::vector<Entry>& entries,
         const EncodedBlock bytes = encodeBlock(entries.data() + start, entries.data() + end);
         insert.bind(1, termId)
             .bind(2, std::int64_t{entries[end - 1].doc})
-            .bind(3, std::int64_t{blockMax})
-            .bind(4, std::int64_t{blockMin})
-            .bindBlob(5, bytes.docs)
-            .bindBlob(6, bytes.positions)
+            .bind(3, static_cast<std::int64_t>(end - start))
+            .bind(4, std::int64_t{blockMax})
+            .bind(5, std::int64_t{blockMin})
+            .bindBlob(6, bytes.docs)
+            .bindBlob(7, bytes.positions)
             .run();
-        maxCount = std::max(maxCount, blockMax);
-        minLength = std::min(minLength, blockMin);
     }
 }
 
@@ -340,6 +398,7 @@ void Index::remove(DocId doc)
     if (!ids)
         return;
     lengths_.clear();
+    terms_.clear();
     auto& block = sql("SELECT id, docs, positions, min_length FROM ft_blocks WHERE term = ? AND last_doc >= ? ORDER BY last_doc LIMIT 1");
     const std::unordered_map<DocId, std::uint32_t> none;
     for (const auto termId : *ids) {
@@ -350,11 +409,13 @@ void Index::remove(DocId doc)
         std::unordered_map<DocId, std::uint32_t> bound;
         takeBlock(block, entries, bound);
         std::erase_if(entries, [&](const Entry& e) { return e.doc == doc; });
-        std::uint32_t maxCount = 0, minLength = UINT32_MAX;
-        writeBlocks(termId, entries, none, bound, maxCount, minLength);
-        // The word's bounds may stay above what is left: a bound only needs to hold.
-        sql("UPDATE ft_terms SET docs = docs - 1 WHERE id = ?").bind(1, termId).run();
-        sql("DELETE FROM ft_terms WHERE id = ? AND docs <= 0").bind(1, termId).run();
+        writeBlocks(termId, entries, none, bound);
+        auto& left = sql("SELECT 1 FROM ft_blocks WHERE term = ? LIMIT 1");
+        left.bind(1, termId);
+        const bool some = left.step();
+        left.reset();
+        if (!some)
+            sql("DELETE FROM ft_terms WHERE id = ?").bind(1, termId).run();
     }
     ChunkEdit chunks(sql(LoadChunk));
     const std::int64_t length = chunks.at(doc);

@@ -90,6 +90,19 @@ private:
         std::vector<Entry> entries;
     };
     class Search;
+    // What a writer knows of a word between flushes.
+    struct TermState {
+        std::int64_t id;
+        DocId lastDoc;  // 0: unknown
+        std::int64_t tailBlock;
+        std::size_t tailCount;
+    };
+    TermState* termState(const std::string& term);
+    static void forgetTerms(void* index);
+    void append(TermState& state, const std::vector<Entry>& entries,
+                const std::unordered_map<DocId, std::uint32_t>& lengthOf);
+    void insertBetween(TermState& state, const std::vector<Entry>& entries,
+                       const std::unordered_map<DocId, std::uint32_t>& lengthOf);
 
     Sql& sql(const char* text);
     void writeTerm(PendingTerm& term, const std::unordered_map<DocId, std::uint32_t>& lengthOf,
@@ -98,8 +111,7 @@ private:
     // documents) or storedBound (documents from the blocks they replace).
     void writeBlocks(std::int64_t termId, const std::vector<Entry>& entries,
                      const std::unordered_map<DocId, std::uint32_t>& lengthOf,
-                     const std::unordered_map<DocId, std::uint32_t>& storedBound, std::uint32_t& maxCount,
-                     std::uint32_t& minLength);
+                     const std::unordered_map<DocId, std::uint32_t>& storedBound);
     // Moves the entries of the block st stands on (id, docs, positions,
     // min_length) to out and deletes it.
     void takeBlock(Sql& st, std::vector<Entry>& out, std::unordered_map<DocId, std::uint32_t>& lengthBound);
@@ -108,11 +120,18 @@ private:
 
     sqlite3* db_;
     bool batching_ = false;
-    std::unordered_map<std::string, std::uint32_t> slotOf_;
+    struct WordHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view w) const { return std::hash<std::string_view>{}(w); }
+    };
+    std::unordered_map<std::string, std::uint32_t, WordHash, std::equal_to<>> slotOf_;
     std::vector<PendingTerm> pendingTerms_;
     std::vector<PendingDoc> pendingDocs_;
     std::unordered_set<DocId> pendingSet_;
     LengthCache lengths_;
+    std::unordered_map<std::string, TermState> terms_;
+    std::int64_t dataVersion_ = -1;
+    void* previousHookArg_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Sql>> statements_;
 };
 

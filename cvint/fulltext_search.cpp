@@ -68,20 +68,23 @@ protected:
 };
 
 struct Statements {
-    Sql &headers, &docs, &positions;
+    Sql &docs, &positions;
 };
 
 class TermLeaf : public Leaf {
 public:
-    TermLeaf(const Statements& sql, std::int64_t term, double containing)
-        : sql_(sql), containing_(containing)
+    // rows: the word's block headers (id, last_doc, count, max_count, min_length), bound.
+    TermLeaf(const Statements& sql, Sql& rows) : sql_(sql)
     {
-        sql.headers.bind(1, term);
-        while (sql.headers.step())
-            headers_.push_back(Header{sql.headers.integer(0), static_cast<DocId>(sql.headers.integer(1)),
-                                      static_cast<std::uint32_t>(sql.headers.integer(2)),
-                                      static_cast<std::uint32_t>(sql.headers.integer(3))});
+        while (rows.step()) {
+            headers_.push_back(Header{rows.integer(0), static_cast<DocId>(rows.integer(1)),
+                                      static_cast<std::uint32_t>(rows.integer(3)),
+                                      static_cast<std::uint32_t>(rows.integer(4))});
+            containing_ += static_cast<double>(rows.integer(2));
+        }
     }
+
+    bool empty() const { return headers_.empty(); }
 
     void seek(DocId target) override
     {
@@ -119,12 +122,35 @@ public:
     {
         if (!positionsRead_) {
             sql_.positions.bind(1, headers_[block_].id);
-            if (!sql_.positions.step() || !decodePositions(sql_.positions.blob(0), counts_, positions_))
+            if (!sql_.positions.step())
                 damaged();
+            positionBytes_.assign(sql_.positions.blob(0));
             sql_.positions.reset();
             positionsRead_ = true;
+            readTo_ = 0;
+            offsets_.assign(1, 0);
         }
-        out = positions_[at_];
+        // Where each document's positions start, found as far as needed.
+        const char* const begin = positionBytes_.data();
+        const char* const end = begin + positionBytes_.size();
+        while (readTo_ <= at_) {
+            const char* p = begin + offsets_.back();
+            std::uint64_t v = 0;
+            for (std::uint32_t i = 0; i < counts_[readTo_]; ++i)
+                if (!getVarint(p, end, v))
+                    damaged();
+            offsets_.push_back(static_cast<std::size_t>(p - begin));
+            ++readTo_;
+        }
+        const char* p = begin + offsets_[at_];
+        out.resize(counts_[at_]);
+        std::uint64_t position = 0, v = 0;
+        for (auto& o : out) {
+            if (!getVarint(p, end, v))
+                damaged();
+            position += v;
+            o = static_cast<std::uint32_t>(position);
+        }
     }
 
     double containing() const override { return containing_; }
@@ -153,16 +179,20 @@ private:
     }
 
     Statements sql_;
-    double containing_;
+    double containing_ = 0;
     std::vector<Header> headers_;
     std::size_t block_ = 0, at_ = 0;
     bool decoded_ = false, positionsRead_ = false;
     std::vector<DocId> docs_;
     std::vector<std::uint32_t> counts_;
-    std::vector<std::vector<std::uint32_t>> positions_;
+    std::string positionBytes_;
+    std::vector<std::size_t> offsets_;  // of the documents' positions read so far
+    std::size_t readTo_ = 0;
 };
 
-// A word's prefix: the words it begins, counted as one word.
+// A word's prefix: the words it begins, counted as one word. The words
+// stand in a heap by their current document; the bound over them holds for
+// a stretch of documents and is reckoned again only past it.
 class PrefixLeaf : public Leaf {
 public:
     PrefixLeaf(std::vector<std::unique_ptr<TermLeaf>> words, double docs) : words_(std::move(words))
@@ -178,26 +208,42 @@ public:
     {
         if (doc_ >= target)
             return;
-        doc_ = NoDoc;
-        for (auto& w : words_) {
-            w->seek(target);
-            doc_ = std::min(doc_, w->doc());
+        if (doc_ == 0) {
+            for (auto& w : words_) {
+                w->seek(target);
+                if (w->doc() != NoDoc)
+                    heap_.push_back(w.get());
+            }
+            std::make_heap(heap_.begin(), heap_.end(), later);
         }
+        while (!heap_.empty() && heap_.front()->doc() < target) {
+            std::pop_heap(heap_.begin(), heap_.end(), later);
+            heap_.back()->seek(target);
+            if (heap_.back()->doc() == NoDoc)
+                heap_.pop_back();
+            else
+                std::push_heap(heap_.begin(), heap_.end(), later);
+        }
+        doc_ = heap_.empty() ? NoDoc : heap_.front()->doc();
     }
 
     std::uint32_t count() const override
     {
         std::uint32_t n = 0;
-        for (const auto& w : words_)
-            if (w->doc() == doc_)
-                n += w->count();
+        forEachAtDoc([&](TermLeaf& w) { n += w.count(); });
         return n;
     }
 
     Bound bound(DocId target) override
     {
+        if (known_ && target >= from_ && target <= bound_.last)
+            return bound_;
         Bound out;
-        for (auto& w : words_) {
+        std::vector<TermLeaf*> all;
+        if (doc_ == 0)
+            for (auto& w : words_)
+                all.push_back(w.get());
+        for (TermLeaf* w : doc_ == 0 ? all : heap_) {
             const Bound b = w->bound(target);
             if (b.last == NoDoc)
                 continue;
@@ -205,6 +251,9 @@ public:
             out.minLength = std::min(out.minLength, b.minLength);
             out.last = std::min(out.last, b.last);
         }
+        known_ = true;
+        from_ = target;
+        bound_ = out;
         return out;
     }
 
@@ -212,19 +261,40 @@ public:
     {
         out.clear();
         std::vector<std::uint32_t> some;
-        for (auto& w : words_)
-            if (w->doc() == doc_) {
-                w->positions(some);
-                out.insert(out.end(), some.begin(), some.end());
-            }
+        forEachAtDoc([&](TermLeaf& w) {
+            w.positions(some);
+            out.insert(out.end(), some.begin(), some.end());
+        });
         std::sort(out.begin(), out.end());
     }
 
     double containing() const override { return containing_; }
 
 private:
+    static bool later(const TermLeaf* a, const TermLeaf* b) { return a->doc() > b->doc(); }
+
+    // The words at doc(): the heap's top and the nodes below it that tie.
+    template <class F>
+    void forEachAtDoc(F&& f) const
+    {
+        std::vector<std::size_t> open{0};
+        while (!open.empty() && !heap_.empty()) {
+            const std::size_t i = open.back();
+            open.pop_back();
+            if (i >= heap_.size() || heap_[i]->doc() != doc_)
+                continue;
+            f(*heap_[i]);
+            open.push_back(2 * i + 1);
+            open.push_back(2 * i + 2);
+        }
+    }
+
     std::vector<std::unique_ptr<TermLeaf>> words_;
+    std::vector<TermLeaf*> heap_;
     double containing_ = 0;
+    bool known_ = false;
+    DocId from_ = 0;
+    Bound bound_;
 };
 
 // A word or a phrase of the query: its words in order with their offsets.
@@ -292,9 +362,15 @@ public:
         for (std::size_t i = 1; i < parts_.size() && !first.empty(); ++i) {
             parts_[i].leaf->positions(other);
             const std::uint32_t shift = parts_[i].offset - parts_[0].offset;
-            std::erase_if(first, [&](std::uint32_t p) {
-                return !std::binary_search(other.begin(), other.end(), p + shift);
-            });
+            // Both ascending: one pass keeps the starts whose word i follows.
+            std::size_t kept = 0, j = 0;
+            for (const std::uint32_t p : first) {
+                while (j < other.size() && other[j] < p + shift)
+                    ++j;
+                if (j < other.size() && other[j] == p + shift)
+                    first[kept++] = p;
+            }
+            first.resize(kept);
         }
         return !first.empty();
     }
@@ -346,8 +422,7 @@ public:
         : index_(index),
           docs_(docs),
           average_(average),
-          sql_{index.sql("SELECT id, last_doc, max_count, min_length FROM ft_blocks WHERE term = ? ORDER BY last_doc"),
-               index.sql("SELECT docs FROM ft_blocks WHERE id = ?"),
+          sql_{index.sql("SELECT docs FROM ft_blocks WHERE id = ?"),
                index.sql("SELECT positions FROM ft_blocks WHERE id = ?")}
     {
     }
@@ -374,31 +449,33 @@ public:
 private:
     std::unique_ptr<TermLeaf> word(const std::string& text)
     {
-        auto& find = index_.sql("SELECT id, docs FROM ft_terms WHERE term = ?");
-        find.bind(1, text);
-        if (!find.step())
-            return nullptr;
-        const std::int64_t id = find.integer(0);
-        const double containing = static_cast<double>(find.integer(1));
-        find.reset();
-        return std::make_unique<TermLeaf>(sql_, id, containing);
+        auto& rows = index_.sql(
+            "SELECT b.id, b.last_doc, b.count, b.max_count, b.min_length FROM ft_terms t "
+            "JOIN ft_blocks b ON b.term = t.id WHERE t.term = ? ORDER BY b.last_doc");
+        rows.bind(1, text);
+        auto leaf = std::make_unique<TermLeaf>(sql_, rows);
+        return leaf->empty() ? nullptr : std::move(leaf);
     }
 
     std::unique_ptr<Leaf> prefix(const std::string& text)
     {
         std::string after = text;
         after.back() = static_cast<char>(static_cast<unsigned char>(after.back()) + 1);
-        auto& range = index_.sql("SELECT id, docs FROM ft_terms WHERE term >= ? AND term < ?");
+        auto& range = index_.sql("SELECT id FROM ft_terms WHERE term >= ? AND term < ?");
         range.bind(1, text).bind(2, after);
-        std::vector<std::pair<std::int64_t, double>> found;
+        std::vector<std::int64_t> found;
         while (range.step())
-            found.emplace_back(range.integer(0), static_cast<double>(range.integer(1)));
+            found.push_back(range.integer(0));
         range.reset();
         if (found.empty())
             return nullptr;
         std::vector<std::unique_ptr<TermLeaf>> words;
-        for (const auto& [id, containing] : found)
-            words.push_back(std::make_unique<TermLeaf>(sql_, id, containing));
+        auto& rows = index_.sql(
+            "SELECT id, last_doc, count, max_count, min_length FROM ft_blocks WHERE term = ? ORDER BY last_doc");
+        for (const auto id : found) {
+            rows.bind(1, id);
+            words.push_back(std::make_unique<TermLeaf>(sql_, rows));
+        }
         return std::make_unique<PrefixLeaf>(std::move(words), docs_);
     }
 

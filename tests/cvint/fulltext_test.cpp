@@ -4,6 +4,8 @@
 #include "cvint/fulltext_index.h"
 #include "cvint/sqlite_db.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -189,8 +191,9 @@ void expectSameTop(const std::vector<cvft::Ranked>& got, const std::vector<cvft:
             continue;
         const bool tied = (i > 0 && std::abs(want[i - 1].score - want[i].score) < 1e-9) ||
                           (i + 1 < want.size() && std::abs(want[i + 1].score - want[i].score) < 1e-9);
-        if (!tied)
+        if (!tied) {
             EXPECT_EQ(got[i].doc, want[i].doc) << query << " #" << i;
+        }
     }
 }
 
@@ -234,4 +237,34 @@ TEST(FullTextSearch, TopListsEqualScoringEveryDocumentThroughAddsAndRemoves)
                              "golf OR hotel", "alpha -beta", "fox -\"alpha beta\"", "dune OR \"echo fox\" india"})
         for (const std::size_t k : {1u, 10u, 1000u})
             expectSameTop(index.search(parsed(text), k, nullptr), ref.search(parsed(text), k), text);
+}
+
+TEST(FullTextIndex, WhatARollbackOrAnotherConnectionChangedIsNotAssumed)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/x.db";
+    sqlite3 *a = nullptr, *b = nullptr;
+    sqlite3_open(path.c_str(), &a);
+    sqlite3_open(path.c_str(), &b);
+    cvft::execute(a, "PRAGMA journal_mode=WAL");
+    cvft::execute(a, cvft::schema);
+    {
+        cvft::Index first(a), second(b);
+        first.add(1, "", "apple");
+        cvft::execute(a, "BEGIN IMMEDIATE");
+        first.startBatch();
+        first.add(2, "", "apple pear");
+        first.flush();
+        first.endBatch();
+        cvft::execute(a, "ROLLBACK");
+        EXPECT_EQ(docsOf(first.search(parsed("apple"), 10, nullptr)), std::vector<cvft::DocId>{1});
+        EXPECT_TRUE(first.search(parsed("pear"), 10, nullptr).empty());
+        first.add(3, "", "apple");   // after the rolled-back document, not after 2
+        second.add(4, "", "apple");  // meanwhile on another connection
+        first.add(5, "", "apple");
+        EXPECT_EQ(docsOf(second.search(parsed("apple"), 10, nullptr)), (std::vector<cvft::DocId>{1, 3, 4, 5}));
+        EXPECT_EQ(first.bodyText(4), "apple");
+    }
+    sqlite3_close(a);
+    sqlite3_close(b);
 }
