@@ -1,5 +1,7 @@
 #include "core/dtstart.h"
 
+#include "core/dialoghelp.h"
+
 #include "core/cvdiskio.h"
 #include "core/dtglob.h"
 #include "core/dtmsgs.h"
@@ -129,6 +131,7 @@ void cvDesktopStartup::Initialize(TMessage&)
     cvText deskStrings;
     cvGlobal::cvGetDeskStringsFile(deskStrings);
     int r = cvStrings().cvInitStrings(deskStrings.GtTextPtr(), nullptr);
+    cvInstallDialogHelp();
     if (r == 0) {
         cvGlobal::cvReadIniFile();
         r = cvGlobal::cvParseCommandLine(commandline);

@@ -1,5 +1,6 @@
 // The small dialogs of the menu commands, driven through their own loops.
 #include "core/deskset.h"
+#include "core/dialoghelp.h"
 #include "core/dtmsgs.h"
 #include "core/menudlgs.h"
 #include "core/menudlgs_ids.h"
@@ -122,6 +123,32 @@ TEST_F(SmallDialogs, AddServiceNoticeEndsTheModeWhenItGoes)
     D::Click(notice->HWindow, IDOK);
     EXPECT_EQ(folder.ceased, 1);
     folder.Destroy();
+}
+
+TEST_F(SmallDialogs, F1DoesWhatTheHelpButtonDoes)
+{
+    const PdDialogHelpHandler before = PdSetDialogHelpHandler(nullptr);
+    cvInstallDialogHelp();
+    std::size_t boxesBefore = 0, boxesAfterF2 = 0;
+    std::int16_t choice = -1;
+    w.driver
+        .Then([&](HWND d) {
+            boxesBefore = w.boxes.size();
+            PostMessage(GetDlgItem(d, IDC_ALIGN_FIRST), WM_KEYDOWN, VK_F2, 0);
+        })
+        .Then([&](HWND d) {
+            boxesAfterF2 = w.boxes.size();
+            PostMessage(GetDlgItem(d, IDC_ALIGN_FIRST), WM_KEYDOWN, VK_F1, 0);
+        })
+        .Then([](HWND d) { D::Click(d, IDCANCEL); });
+    AlignIconsDlg dialog(nullptr, choice);
+    dialog.Execute();
+    PdSetDialogHelpHandler(before);
+    // The help call has no help file beside the test program: it says so,
+    // which shows that F1 reached the Help button's handler and F2 did not.
+    EXPECT_EQ(boxesAfterF2, boxesBefore);
+    ASSERT_GT(w.boxes.size(), boxesAfterF2);
+    EXPECT_NE(w.boxes.back().text.find("CVDSKTOP.HLP"), std::string::npos) << w.boxes.back().text;
 }
 
 TEST(AboutBox, VersionLineHasAZeroPaddedDay)
