@@ -131,6 +131,17 @@ public:
 
     void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
     {
+        // The focused field of a drop-down list shows its text highlighted.
+        if (ce == CE_ComboBoxLabel) {
+            if (auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(opt);
+                combo && !combo->editable && (combo->state & State_HasFocus)) {
+                QStyleOptionComboBox copy = *combo;
+                copy.palette.setColor(QPalette::ButtonText, copy.palette.color(QPalette::HighlightedText));
+                copy.palette.setColor(QPalette::Text, copy.palette.color(QPalette::HighlightedText));
+                QProxyStyle::drawControl(ce, &copy, p, w);
+                return;
+            }
+        }
         if (ce == CE_PushButtonBevel) {
             if (auto* b = qstyleoption_cast<const QStyleOptionButton*>(opt)) {
                 if (b->features & QStyleOptionButton::Flat)
@@ -142,6 +153,34 @@ public:
             }
         }
         QProxyStyle::drawControl(ce, opt, p, w);
+    }
+
+    // A combo box as Windows 3.x draws it: a white field in a dark frame and,
+    // beside it, a push button with an arrow over a bar.
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                            const QWidget* w) const override
+    {
+        auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(opt);
+        if (cc != CC_ComboBox || !combo) {
+            QProxyStyle::drawComplexControl(cc, opt, p, w);
+            return;
+        }
+        p->save();
+        const bool enabled = opt->state & State_Enabled;
+        p->fillRect(opt->rect, enabled ? opt->palette.color(QPalette::Base) : Sys(COLOR_BTNFACE));
+        Frame(p, opt->rect, Sys(COLOR_WINDOWFRAME));
+        const QRect field = subControlRect(CC_ComboBox, opt, SC_ComboBoxEditField, w);
+        if ((opt->state & State_HasFocus) && !combo->editable)
+            p->fillRect(field, opt->palette.color(QPalette::Highlight));
+        const QRect arrow = subControlRect(CC_ComboBox, opt, SC_ComboBoxArrow, w);
+        const bool pressed = (opt->activeSubControls & SC_ComboBoxArrow) && (opt->state & State_Sunken);
+        PushButton(p, arrow, pressed, false, opt->palette);
+        const QPoint c = arrow.center() + (pressed ? QPoint(1, 1) : QPoint());
+        p->setPen(Qt::NoPen);
+        p->setBrush(enabled ? Sys(COLOR_BTNTEXT) : Sys(COLOR_GRAYTEXT));
+        p->drawPolygon(QPolygon({QPoint(c.x() - 4, c.y() - 3), QPoint(c.x() + 4, c.y() - 3), QPoint(c.x(), c.y() + 1)}));
+        p->fillRect(QRect(c.x() - 4, c.y() + 3, 9, 2), enabled ? Sys(COLOR_BTNTEXT) : Sys(COLOR_GRAYTEXT));
+        p->restore();
     }
 
     int pixelMetric(PixelMetric pm, const QStyleOption* opt, const QWidget* w) const override
