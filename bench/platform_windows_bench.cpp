@@ -163,10 +163,9 @@ double ResidentMb()
 void BM_InvalidateAll(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    const double before = ResidentMb();
     Folder folder(n);
-    state.counters["process_MB"] = ResidentMb();
-    state.counters["icons_MB"] = ResidentMb() - before;
+    // The whole process with the icons shown.
+    state.counters["resident_MB"] = ResidentMb();
     bool ok = true;
     for (auto _ : state) {
         paints = 0;
