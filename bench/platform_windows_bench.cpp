@@ -14,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,8 @@ void Settle()
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
         DispatchMessage(&m);
     QCoreApplication::processEvents();
+    // Widgets of destroyed windows go as they would in the program's loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 struct Folder {
@@ -144,10 +148,24 @@ void BM_CloseFolder(benchmark::State& state)
 }
 BENCHMARK(BM_CloseFolder)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Resident memory of the process, in MB.
+double ResidentMb()
+{
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 void BM_InvalidateAll(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     Folder folder(n);
+    // The whole process with the icons shown.
+    state.counters["resident_MB"] = ResidentMb();
     bool ok = true;
     for (auto _ : state) {
         paints = 0;

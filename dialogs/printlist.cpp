@@ -1,7 +1,6 @@
 #include "dialogs/printlist.h"
 
 #include "core/dtstring.h"
-#include "platform/win/printers.h"
 #include "platform/win/profile.h"
 
 #include <cstring>
@@ -45,7 +44,7 @@ std::vector<std::string> cvPrinterEntries()
 
     char names[kDeviceNamesSize] = {};
     const int length = GetProfileString("devices", nullptr, "", names, sizeof names);
-    bool any = false;
+    // The section holds the system's printers too, as installed devices.
     for (int at = 0; at < length && names[at]; at += static_cast<int>(std::strlen(names + at)) + 1) {
         const char* device = names + at;
         char value[256] = {};
@@ -53,10 +52,6 @@ std::vector<std::string> cvPrinterEntries()
         const std::vector<std::string> parts = Split(value, ", ");
         for (std::size_t i = 1; i < parts.size(); ++i)
             AddEntry(entries, device, on, parts[i]);
-        any = true;
     }
-    if (!any)
-        for (const PdPrinter& printer : PdListSystemPrinters())
-            AddEntry(entries, printer.device, on, printer.port);
     return entries;
 }

@@ -19,11 +19,12 @@ public:
     // regular file or none of these. `title` names it in page headers.
     static std::unique_ptr<Document> Open(const std::string& hostPath, const QString& title);
 
-    // Lays the document out for pages of this size (device pixels) at this
-    // resolution; the number of pages.
-    virtual int Paginate(QPainter& painter, const QRect& page, int dpi) = 0;
-    // Draws page `index` (from 0) of the last layout.
-    virtual void DrawPage(QPainter& painter, const QRect& page, int dpi, int index) = 0;
+    // Lays the document out for pages of this size in the painter's device
+    // pixels; the number of pages.
+    virtual int Paginate(QPainter& painter, const QRect& page) = 0;
+    // Draws page `index` (from 0) of the last layout, at the device's
+    // resolution.
+    virtual void DrawPage(QPainter& painter, const QRect& page, int index) = 0;
 };
 
 std::unique_ptr<Document> OpenText(const std::string& hostPath, const QString& title);

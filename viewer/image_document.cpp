@@ -11,8 +11,8 @@ namespace {
 class ImageDocument : public Document {
 public:
     explicit ImageDocument(QImage image) : image_(std::move(image)) {}
-    int Paginate(QPainter&, const QRect&, int) override { return 1; }
-    void DrawPage(QPainter& painter, const QRect& page, int, int) override
+    int Paginate(QPainter&, const QRect&) override { return 1; }
+    void DrawPage(QPainter& painter, const QRect& page, int) override
     {
         painter.drawImage(FitInto(image_.size(), page), image_);
     }

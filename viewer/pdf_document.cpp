@@ -10,13 +10,14 @@ namespace {
 class PdfDocument : public Document {
 public:
     explicit PdfDocument(std::unique_ptr<Poppler::Document> doc) : doc_(std::move(doc)) {}
-    int Paginate(QPainter&, const QRect&, int) override { return doc_->numPages(); }
-    void DrawPage(QPainter& painter, const QRect& page, int dpi, int index) override
+    int Paginate(QPainter&, const QRect&) override { return doc_->numPages(); }
+    void DrawPage(QPainter& painter, const QRect& page, int index) override
     {
         std::unique_ptr<Poppler::Page> p = doc_->page(index);
         if (!p)
             return;
-        // The page at the resolution that fills the printable area.
+        // Rendered at the resolution that makes it fill the printable area in
+        // device pixels: the printer's resolution, scaled to fit.
         const QSizeF points = p->pageSizeF();
         if (points.isEmpty())
             return;
@@ -25,7 +26,6 @@ public:
         QImage image = p->renderToImage(res, res);
         if (!image.isNull())
             painter.drawImage(target, image);
-        (void)dpi;
     }
 
 private:

@@ -69,17 +69,16 @@ bool DrawPages(Document& document, QPrinter& printer)
         return false;
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const QRect area(QPoint(0, 0), page.size());
-    const int pages = document.Paginate(painter, area, printer.resolution());
+    const int pages = document.Paginate(painter, area);
     for (int i = 0; i < pages; ++i) {
         if (i > 0 && !printer.newPage())
             return false;
-        document.DrawPage(painter, area, printer.resolution(), i);
+        document.DrawPage(painter, area, i);
     }
     return painter.end();
 }
 
-} // namespace
-
+// The PDF file a print to `where` makes, empty when it goes to a printer.
 QString PdfFileFor(const Destination& where, const QString& title)
 {
     if (!ToPdfFile(where))
@@ -90,6 +89,8 @@ QString PdfFileFor(const Destination& where, const QString& title)
     const qsizetype dot = title.lastIndexOf(u'.');
     return FreePdfName(dot > 0 ? title.left(dot) : title);
 }
+
+} // namespace
 
 bool Print(Document& document, const Destination& where, const QString& title)
 {

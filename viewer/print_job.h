@@ -23,8 +23,4 @@ struct Destination {
 // `title` names the job and, for the default printer's PDF file, the file.
 bool Print(Document& document, const Destination& where, const QString& title);
 
-// The PDF file a print to `where` would make now, empty when it goes to a
-// printer (for tests and callers that report where the file went).
-QString PdfFileFor(const Destination& where, const QString& title);
-
 } // namespace viewer

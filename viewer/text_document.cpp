@@ -51,7 +51,7 @@ class TextDocument : public Document {
 public:
     TextDocument(QString text, QString title) : text_(std::move(text)), title_(std::move(title)) {}
 
-    int Paginate(QPainter& painter, const QRect& page, int dpi) override
+    int Paginate(QPainter& painter, const QRect& page) override
     {
         font_ = QFont(QStringLiteral("DejaVu Sans Mono"));
         font_.setStyleHint(QFont::TypeWriter);
@@ -86,11 +86,10 @@ public:
                 } while (!line.isEmpty());
             }
         }
-        (void)dpi;
         return static_cast<int>(pages_.size());
     }
 
-    void DrawPage(QPainter& painter, const QRect& page, int, int index) override
+    void DrawPage(QPainter& painter, const QRect& page, int index) override
     {
         if (index < 0 || index >= static_cast<int>(pages_.size()))
             return;

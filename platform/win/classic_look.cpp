@@ -90,6 +90,40 @@ void PushButton(QPainter* p, const QRect& whole, bool pressed, bool isDefault, c
     p->restore();
 }
 
+// A raised box in a dark frame, as the arrows and the thumb of a scroll bar;
+// pressed, flat.
+void ScrollBox(QPainter* p, const QRect& r, bool pressed)
+{
+    if (r.isEmpty())
+        return;
+    const QRect in = r.adjusted(1, 1, -2, -2);
+    p->fillRect(r.adjusted(1, 1, -1, -1), Sys(COLOR_BTNFACE));
+    if (!pressed) {
+        p->setPen(Sys(COLOR_BTNHIGHLIGHT));
+        p->drawLine(in.topLeft(), in.topRight());
+        p->drawLine(in.topLeft(), in.bottomLeft());
+        p->setPen(Sys(COLOR_BTNSHADOW));
+        p->drawLine(in.bottomLeft(), in.bottomRight());
+        p->drawLine(in.topRight(), in.bottomRight());
+    }
+    Frame(p, r, Sys(COLOR_WINDOWFRAME));
+}
+
+// A solid arrow head pointing up (0), down (1), left (2) or right (3).
+void Arrow(QPainter* p, QPoint c, int dir, bool enabled)
+{
+    QPolygon poly;
+    switch (dir) {
+    case 0: poly << QPoint(c.x() - 4, c.y() + 2) << QPoint(c.x() + 4, c.y() + 2) << QPoint(c.x(), c.y() - 2); break;
+    case 1: poly << QPoint(c.x() - 4, c.y() - 2) << QPoint(c.x() + 4, c.y() - 2) << QPoint(c.x(), c.y() + 2); break;
+    case 2: poly << QPoint(c.x() + 2, c.y() - 4) << QPoint(c.x() + 2, c.y() + 4) << QPoint(c.x() - 2, c.y()); break;
+    default: poly << QPoint(c.x() - 2, c.y() - 4) << QPoint(c.x() - 2, c.y() + 4) << QPoint(c.x() + 2, c.y()); break;
+    }
+    p->setPen(Qt::NoPen);
+    p->setBrush(enabled ? Sys(COLOR_BTNTEXT) : Sys(COLOR_GRAYTEXT));
+    p->drawPolygon(poly);
+}
+
 class ClassicStyle : public QProxyStyle {
 public:
     ClassicStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}
@@ -131,6 +165,17 @@ public:
 
     void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
     {
+        // The focused field of a drop-down list shows its text highlighted.
+        if (ce == CE_ComboBoxLabel) {
+            if (auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(opt);
+                combo && !combo->editable && (combo->state & State_HasFocus)) {
+                QStyleOptionComboBox copy = *combo;
+                copy.palette.setColor(QPalette::ButtonText, copy.palette.color(QPalette::HighlightedText));
+                copy.palette.setColor(QPalette::Text, copy.palette.color(QPalette::HighlightedText));
+                QProxyStyle::drawControl(ce, &copy, p, w);
+                return;
+            }
+        }
         if (ce == CE_PushButtonBevel) {
             if (auto* b = qstyleoption_cast<const QStyleOptionButton*>(opt)) {
                 if (b->features & QStyleOptionButton::Flat)
@@ -142,6 +187,40 @@ public:
             }
         }
         QProxyStyle::drawControl(ce, opt, p, w);
+    }
+
+    // A combo box as Windows 3.x draws it: a white field in a dark frame and,
+    // beside it, a push button with an arrow over a bar.
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                            const QWidget* w) const override
+    {
+        if (cc == CC_ScrollBar) {
+            if (auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(opt)) {
+                ScrollBar(bar, p, w);
+                return;
+            }
+        }
+        auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(opt);
+        if (cc != CC_ComboBox || !combo) {
+            QProxyStyle::drawComplexControl(cc, opt, p, w);
+            return;
+        }
+        p->save();
+        const bool enabled = opt->state & State_Enabled;
+        p->fillRect(opt->rect, enabled ? opt->palette.color(QPalette::Base) : Sys(COLOR_BTNFACE));
+        Frame(p, opt->rect, Sys(COLOR_WINDOWFRAME));
+        const QRect field = subControlRect(CC_ComboBox, opt, SC_ComboBoxEditField, w);
+        if ((opt->state & State_HasFocus) && !combo->editable)
+            p->fillRect(field, opt->palette.color(QPalette::Highlight));
+        const QRect arrow = subControlRect(CC_ComboBox, opt, SC_ComboBoxArrow, w);
+        const bool pressed = (opt->activeSubControls & SC_ComboBoxArrow) && (opt->state & State_Sunken);
+        PushButton(p, arrow, pressed, false, opt->palette);
+        const QPoint c = arrow.center() + (pressed ? QPoint(1, 1) : QPoint());
+        p->setPen(Qt::NoPen);
+        p->setBrush(enabled ? Sys(COLOR_BTNTEXT) : Sys(COLOR_GRAYTEXT));
+        p->drawPolygon(QPolygon({QPoint(c.x() - 4, c.y() - 3), QPoint(c.x() + 4, c.y() - 3), QPoint(c.x(), c.y() + 1)}));
+        p->fillRect(QRect(c.x() - 4, c.y() + 3, 9, 2), enabled ? Sys(COLOR_BTNTEXT) : Sys(COLOR_GRAYTEXT));
+        p->restore();
     }
 
     int pixelMetric(PixelMetric pm, const QStyleOption* opt, const QWidget* w) const override
@@ -170,6 +249,29 @@ public:
     }
 
 private:
+    // A scroll bar as the platform draws those of its frames: a solid track
+    // in the scroll-bar colour, arrows and a thumb as raised boxes.
+    void ScrollBar(const QStyleOptionSlider* bar, QPainter* p, const QWidget* w) const
+    {
+        p->save();
+        p->fillRect(bar->rect, Sys(COLOR_SCROLLBAR));
+        Frame(p, bar->rect, Sys(COLOR_WINDOWFRAME));
+        const bool vertical = bar->orientation == Qt::Vertical;
+        const bool enabled = (bar->state & State_Enabled) && bar->maximum > bar->minimum;
+        const bool sunken = bar->state & State_Sunken;
+        const QRect sub = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSubLine, w);
+        const QRect add = subControlRect(CC_ScrollBar, bar, SC_ScrollBarAddLine, w);
+        ScrollBox(p, sub, sunken && (bar->activeSubControls & SC_ScrollBarSubLine));
+        ScrollBox(p, add, sunken && (bar->activeSubControls & SC_ScrollBarAddLine));
+        Arrow(p, sub.center(), vertical ? 0 : 2, enabled);
+        Arrow(p, add.center(), vertical ? 1 : 3, enabled);
+        if (enabled) {
+            const QRect thumb = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, w);
+            ScrollBox(p, thumb, false);
+        }
+        p->restore();
+    }
+
     // A white square in a dark frame, crossed when checked and grey when
     // half-checked.
     static void CheckBox(const QStyleOption* opt, QPainter* p)

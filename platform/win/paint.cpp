@@ -23,12 +23,9 @@ std::set<std::uintptr_t>& pendingPaint()
 
 bool wantsPaint(const WindowRecord& r) { return r.frame && (r.ncPaintNeeded || !r.update.isEmpty()); }
 
-// Whether any part of a child window lies inside the client areas of its
-// parents. One that does not is not painted, as on Windows, where its
-// visible region is empty: it keeps its update region until it is moved,
-// scrolled or sized into view (a folder of thousands of icons paints only
-// those in sight).
-bool inSight(const WindowRecord& r)
+} // namespace
+
+bool InSight(const WindowRecord& r)
 {
     QRect area = r.rect;
     for (const WindowRecord* w = &r; w->isChild();) {
@@ -43,6 +40,8 @@ bool inSight(const WindowRecord& r)
     }
     return true;
 }
+
+namespace {
 
 HDC surfaceDC(WindowRecord& r, bool wholeWindow, const QRegion& clipInClient)
 {
@@ -85,8 +84,8 @@ void ShowImage(WindowRecord& r, const QRect& windowRect)
     // in their stacking order; widgets of its own would each be checked
     // against every sibling.
     if (r.isChild() && r.frame)
-        if (WindowRecord* p = Record(r.parent); p && p->clientArea && r.frame->parentWidget() == p->clientArea) {
-            p->clientArea->update(windowRect.translated(r.rect.topLeft()));
+        if (WindowRecord* p = Record(r.parent); p && p->childHost() && r.frame->parentWidget() == p->childHost()) {
+            p->childHost()->update(windowRect.translated(r.rect.topLeft()));
             return;
         }
     if (r.frame)
@@ -114,8 +113,9 @@ void NotePaintPending(const WindowRecord& r)
 
 void NotePaintPendingBelow(const WindowRecord& r)
 {
+    // Children out of sight wait until they come into it; theirs with them.
     for (HWND child : r.children)
-        if (WindowRecord* c = Record(child); c && c->visible) {
+        if (WindowRecord* c = Record(child); c && c->visible && (!c->frame || InSight(*c))) {
             NotePaintPending(*c);
             NotePaintPendingBelow(*c);
         }
@@ -126,7 +126,7 @@ HWND NextWindowToPaint(HWND filter)
     auto& pending = pendingPaint();
     for (auto it = pending.begin(); it != pending.end();) {
         WindowRecord* r = Record(reinterpret_cast<HWND>(*it));
-        if (!r || !wantsPaint(*r) || !IsWindowVisible(r->hwnd) || !inSight(*r)) {
+        if (!r || !wantsPaint(*r) || !IsWindowVisible(r->hwnd) || !InSight(*r)) {
             it = pending.erase(it);
             continue;
         }
@@ -317,11 +317,17 @@ BOOL UpdateWindow(HWND hwnd)
     WindowRecord* r = Record(hwnd);
     if (!r)
         return FALSE;
-    if (wantsPaint(*r) && IsWindowVisible(hwnd) && inSight(*r))
-        SendMessage(hwnd, WM_PAINT, 0, 0);
-    if ((r = Record(hwnd)))
-        for (HWND child : std::vector<HWND>(r->children))
-            UpdateWindow(child);
+    // The window and then those below it that wait for painting, each once,
+    // parents first; the others need nothing.
+    std::vector<HWND> due;
+    for (auto it = pendingPaint().begin(); it != pendingPaint().end(); ++it) {
+        HWND h = reinterpret_cast<HWND>(*it);
+        if (h == hwnd || IsChild(hwnd, h))
+            due.push_back(h);
+    }
+    for (HWND h : due)
+        if (WindowRecord* w = Record(h); w && wantsPaint(*w) && IsWindowVisible(h) && InSight(*w))
+            SendMessage(h, WM_PAINT, 0, 0);
     return TRUE;
 }
 
@@ -400,9 +406,12 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT rect, LPCRECT clip)
                 c->rect.translate(dx, dy);
                 PlaceWidgets(*c);
                 // Its image is made anew when it comes back into sight.
-                if (!c->image.isNull() && !inSight(*c)) {
-                    c->image = QImage();
-                    InvalidateAll(*c, true);
+                if (!InSight(*c)) {
+                    if (!c->image.isNull()) {
+                        c->image = QImage();
+                        InvalidateAll(*c, true);
+                    }
+                    continue;
                 }
                 NotePaintPending(*c);
                 NotePaintPendingBelow(*c);

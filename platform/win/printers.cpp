@@ -1,47 +1,35 @@
 #include "platform/win/printers.h"
 
+#include <QGuiApplication>
 #include <QPrinterInfo>
-
-#include <algorithm>
 
 namespace {
 
-PdPrinterSource& Source()
+std::function<std::vector<std::string>()>& source()
 {
-    static PdPrinterSource source;
-    return source;
+    static std::function<std::vector<std::string>()> s;
+    return s;
 }
 
-std::vector<PdPrinter> FromPrintService()
+bool UsableKey(const std::string& name)
 {
-    std::vector<PdPrinter> out;
-    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
-        PdPrinter p;
-        p.device = info.printerName().toStdString();
-        p.port = info.location().isEmpty() ? std::string("CUPS") : info.location().toStdString();
-        p.isDefault = info.isDefault();
-        if (!p.device.empty())
-            out.push_back(std::move(p));
-    }
-    return out;
+    return !name.empty() && name.find_first_of("=;[\r\n") == std::string::npos && name.front() != ' ';
 }
 
 } // namespace
 
-std::vector<PdPrinter> PdListSystemPrinters()
+std::vector<std::string> PdSystemPrinters()
 {
-    std::vector<PdPrinter> out = Source() ? Source()() : FromPrintService();
-    std::stable_sort(out.begin(), out.end(), [](const PdPrinter& a, const PdPrinter& b) {
-        if (a.isDefault != b.isDefault)
-            return a.isDefault;
-        return a.device < b.device;
-    });
-    return out;
+    std::vector<std::string> names;
+    if (source()) {
+        names = source()();
+    } else if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        // Qt's print support needs the application of a graphical program.
+        for (const QString& name : QPrinterInfo::availablePrinterNames())
+            names.push_back(name.toStdString());
+    }
+    std::erase_if(names, [](const std::string& n) { return !UsableKey(n); });
+    return names;
 }
 
-PdPrinterSource PdSetPrinterSource(PdPrinterSource source)
-{
-    PdPrinterSource previous = std::move(Source());
-    Source() = std::move(source);
-    return previous;
-}
+void PdSetSystemPrinterSource(std::function<std::vector<std::string>()> s) { source() = std::move(s); }

@@ -1,21 +1,17 @@
-// The printers of the system's print service (CUPS, through Qt), for
-// programs that list printers where WIN.INI's [devices] section names none.
+// The printers of the system (CUPS queues), for the profile's "devices"
+// section: each one reads there as "name=CUPS,CUPS:" (driver CUPS, port
+// CUPS:) unless WIN.INI has an entry of that name.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-struct PdPrinter {
-    std::string device;  // the queue name, as printing takes it
-    std::string port;    // where it prints: the queue's location, else "CUPS"
-    bool isDefault = false;
-};
+inline constexpr char PdSystemPrinterEntry[] = "CUPS,CUPS:";
 
-// The system's printers, the default one first, the others by name.
-std::vector<PdPrinter> PdListSystemPrinters();
+// The queue names that can be profile keys (none holds '=', ';', '[' or a
+// line break), in the system's order.
+std::vector<std::string> PdSystemPrinters();
 
-// Replaces the system's list (tests, machines without a print service);
-// an empty function restores it. Returns the previous one.
-using PdPrinterSource = std::function<std::vector<PdPrinter>()>;
-PdPrinterSource PdSetPrinterSource(PdPrinterSource source);
+// Test hook: while set, the printers come from `source` instead.
+void PdSetSystemPrinterSource(std::function<std::vector<std::string>()> source);

@@ -1,6 +1,7 @@
 #include "platform/win/progman.h"
 
 #include "platform/win/dosdrives.h"
+#include "platform/win/exec.h"
 #include "platform/win/gdi_internal.h"
 #include "platform/win/module.h"
 
@@ -151,32 +152,6 @@ std::string HostProgram(const std::string& dosProgram)
         }
     }
     return host;
-}
-
-// Program and arguments of a command line: blanks separate, double quotes
-// group.
-std::vector<std::string> SplitCommandLine(const std::string& line)
-{
-    std::vector<std::string> out;
-    std::string current;
-    bool quoted = false, inWord = false;
-    for (char c : line) {
-        if (c == '"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (inWord)
-                out.push_back(current);
-            current.clear();
-            inWord = false;
-        } else {
-            current.push_back(c);
-            inWord = true;
-        }
-    }
-    if (inWord)
-        out.push_back(current);
-    return out;
 }
 
 std::string BaseName(const std::string& dosPath)
@@ -379,7 +354,7 @@ bool Bridge::AddItem(const std::vector<std::string>& args)
 {
     if (groupId_.empty() || args.empty() || args.size() > 10)
         return false;
-    const std::vector<std::string> words = SplitCommandLine(args[0]);
+    const std::vector<std::string> words = PdSplitCommandLine(args[0]);
     if (words.empty())
         return false;
     const std::string program = HostProgram(words[0]);

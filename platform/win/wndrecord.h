@@ -81,7 +81,8 @@ struct WindowRecord {
     HWND focusChild = nullptr;   // focus to restore on activation
 
     // Widgets. For ordinary windows frame covers the window and clientArea
-    // the client rectangle; for widget windows frame is 0.
+    // the client rectangle (a child window's only when its client area does
+    // not cover it all); for widget windows frame is 0.
     QPointer<FrameWidget> frame;
     QPointer<ClientWidget> clientArea;
     QPointer<QWidget> widget;   // widget windows
@@ -134,6 +135,16 @@ void PaintNonClient(WindowRecord& r);
 void ShowImage(WindowRecord& r, const QRect& windowRect);
 // Invalidate the whole frame (non-client and client).
 void InvalidateAll(WindowRecord& r, bool erase);
+// Whether any part of a window lies inside the client areas of its parents
+// (a top-level window always is). A child window that does not is not
+// painted, as on Windows, where its visible region is empty: it keeps its
+// update region until it is moved, scrolled or sized into sight. Its widget
+// is hidden meanwhile, so that thousands of icons out of sight cost Qt
+// nothing when they move.
+bool InSight(const WindowRecord& r);
+// Shows the window's widget when the window is visible and in sight, else
+// hides it.
+void ShowWidgetInSight(WindowRecord& r);
 // Windows that may want WM_PAINT are kept apart, so that finding the next one
 // does not look at every window: note one whose update region or frame was
 // made dirty, and the dirty ones below a window that was just shown.

@@ -99,8 +99,8 @@ TEST_F(Properties, SearchShowsItsCriteriaAndKeepsItsNameWhenTheEditIsEmptied)
 
 class PrintService : public Properties {
 protected:
-    PrintService() { previous = PdSetPrinterSource([] { return std::vector<PdPrinter>{{"Queue", "CUPS", true}}; }); }
-    ~PrintService() override { PdSetPrinterSource(previous); }
+    PrintService() { PdSetSystemPrinterSource([] { return std::vector<std::string>{"Queue"}; }); }
+    ~PrintService() override { PdSetSystemPrinterSource({}); }
 
     std::vector<std::string> Entries(HWND d)
     {
@@ -113,7 +113,6 @@ protected:
         }
         return out;
     }
-    PdPrinterSource previous;
 };
 
 TEST_F(PrintService, PrintersFromWinIniPortByPortThenMaxDocsAndPrinterOnOk)
@@ -126,8 +125,9 @@ TEST_F(PrintService, PrintersFromWinIniPortByPortThenMaxDocsAndPrinterOnOk)
         EXPECT_EQ(D::Text(d, 0), "750");
         EXPECT_EQ(D::Text(d, 104), "752");
         EXPECT_EQ(D::Text(d, 105), "1");
+        // The system's printers follow the file's own devices.
         EXPECT_EQ(Entries(d), (std::vector<std::string>{"1621", "Laser 1620 LPT1:", "Laser 1620 FILE:",
-                                                         "Plotter 1620 COM2:"}));
+                                                         "Plotter 1620 COM2:", "Queue 1620 CUPS:"}));
         EXPECT_EQ(SendDlgItemMessage(d, 109, CB_GETCURSEL, 0, 0), 2);
         D::SelectInList(d, 109, 3, true);
         D::TypeAndLeave(d, 105, "12abc");
@@ -154,7 +154,7 @@ TEST_F(PrintService, SystemPrintersWithoutDevicesAndNoListForOtherServices)
 {
     cvServiceIcon print(nullptr, 8, "CVDSKTOP", "Print", 1136);
     world.driver.Then([&](HWND d) {
-        EXPECT_EQ(Entries(d), (std::vector<std::string>{"1621", "Queue 1620 CUPS"}));
+        EXPECT_EQ(Entries(d), (std::vector<std::string>{"1621", "Queue 1620 CUPS:"}));
         EXPECT_EQ(SendDlgItemMessage(d, 109, CB_GETCURSEL, 0, 0), 0);
         D::Click(d, IDOK);
     });

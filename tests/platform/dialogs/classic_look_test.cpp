@@ -72,6 +72,19 @@ TEST_F(ClassicLook, EditFieldIsWhiteInAOnePixelFrame)
     EXPECT_EQ(QColor(img.pixel(50, 1)), Sys(COLOR_WINDOW));
 }
 
+TEST_F(ClassicLook, ScrollBarHasASolidTrackAndFramedBoxes)
+{
+    HWND bar = Child("SCROLLBAR", SBS_VERT, 17, 150);
+    SetScrollRange(bar, SB_CTL, 0, 10, FALSE);
+    SetScrollPos(bar, SB_CTL, 0, TRUE);
+    QImage img = Shot(bar);
+    ASSERT_EQ(img.size(), QSize(17, 150));
+    EXPECT_EQ(QColor(img.pixel(8, 0)), Sys(COLOR_WINDOWFRAME));
+    EXPECT_EQ(QColor(img.pixel(0, 75)), Sys(COLOR_WINDOWFRAME));
+    EXPECT_EQ(QColor(img.pixel(8, 100)), Sys(COLOR_SCROLLBAR)) << "the track below the thumb";
+    EXPECT_EQ(QColor(img.pixel(1, 5)), Sys(COLOR_BTNHIGHLIGHT)) << "the raised arrow box";
+}
+
 TEST_F(ClassicLook, FollowsChangedSystemColours)
 {
     int index = COLOR_BTNFACE;
