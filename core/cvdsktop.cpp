@@ -11,9 +11,16 @@
 #include "platform/win/user.h"
 #include "platform/win/winhelp.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 constexpr int maximizedBit = 2;
+// Timers are served only when no paint is due: this one's first tick comes
+// once every window has painted.
+constexpr UINT paintedTimer = 18;
 
 }  // namespace
 
@@ -117,4 +124,35 @@ void cvMainWindow::WMSize(TMessage& msg)
         }
     }
     cvWindow::WMSize(msg);
+}
+
+const TResponseTable& cvMainWindow::GetResponseTable() const
+{
+    static const TResponseTable table(cvWindow::GetResponseTable(), {
+        OnMessage(WM_TIMER, &cvMainWindow::WMTimer),
+    });
+    return table;
+}
+
+void cvMainWindow::Paint(HDC dc, PAINTSTRUCT& ps)
+{
+    cvWindow::Paint(dc, ps);
+    if (!paintedonce) {
+        paintedonce = true;
+        if (std::getenv("PD_PAINTED_EXIT") != nullptr)
+            SetTimer(HWindow, paintedTimer, 1, nullptr);
+    }
+}
+
+void cvMainWindow::WMTimer(TMessage& msg)
+{
+    if (msg.WParam != paintedTimer) {
+        DefWndProc(msg);
+        return;
+    }
+    KillTimer(HWindow, paintedTimer);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::printf("painted %lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    std::fflush(stdout);
+    std::_Exit(0);
 }

@@ -42,9 +42,16 @@ public:
     // The session asks: yes while this window is ending it itself.
     void WMQueryEndSession(TMessage& msg) override;
     LPSTR GetClassName() override;
+    // Start-up measurement: with PD_PAINTED_EXIT set, once every window has
+    // painted for the first time the program writes "painted <ns>" (the
+    // monotonic clock) to its standard output and ends at once.
+    void Paint(HDC dc, PAINTSTRUCT& ps) override;
+    void WMTimer(TMessage& msg);
+    const TResponseTable& GetResponseTable() const override;
 
 private:
     std::int16_t shell;
     HACCEL savedaccel = nullptr;
     bool endingsession = false;
+    bool paintedonce = false;
 };
