@@ -149,8 +149,11 @@ TEST_F(IconWindowTest, GeometryAndOpenStatusGoBackIntoTheFolder)
 {
     cvWindow* m = OpenMain();
     cvFolderIcon* sub = SubFolder(*main, "Sub", 10, 10, {200, 150});
+    cvDocumentIcon* inside = Document("inside");
+    sub->AddFolderDetail(5, 5, inside);
     cvWindow* w = OpenFolder(m, sub);
     EXPECT_EQ(sub->cvGetOpenStatus(), cvFolderOpen);
+    EXPECT_EQ(inside->GtParentPtr(), w);
     MoveWindow(w->HWindow, 220, 160, 350, 250, TRUE);
     DrainMessages();
     EXPECT_EQ(sub->GtLastOpenPos().x, 220);
@@ -175,6 +178,7 @@ TEST_F(IconWindowTest, GeometryAndOpenStatusGoBackIntoTheFolder)
     EXPECT_EQ(cvFolderIcon::AlreadyOpenAs(sub->GtFolderNum()), nullptr);
     EXPECT_EQ(sub->cvGetOpenStatus(), cvFolderMaximized);
     EXPECT_EQ(cvIconWindow::lastfocuson, m->HWindow);
+    EXPECT_EQ(inside->GtParentPtr(), nullptr);  // no window left to name
 }
 
 TEST_F(IconWindowTest, MinimizingAFolderWindowClosesIt)
