@@ -82,6 +82,8 @@ public:
     // The window currently under the pointer at a drop.
     static HWND GtReceiveWindow() { return cvReceiveWindow; }
 
+    // Whether a drag is under way (a start window is set).
+    static bool PdDragRunning() { return cvOrigDragWindow != nullptr || cvImageMoved != 0; }
     // Back to a program that has just started (tests).
     static void PdResetDragState();
 

@@ -33,6 +33,18 @@ bool IsOpenFolder(cvCommonIcon* object)
     return f && cvFolderIcon::AlreadyOpenAs(f->GtFolderNum()) != nullptr;
 }
 
+// A folder object that a window still shows (a drop that took the folder
+// without copying it, as a service does) cannot go: the window would be
+// left on a deleted folder.
+bool IsShownFolder(cvCommonIcon* object)
+{
+    cvFolderIcon* f = cvAsSubFolder(object);
+    if (!f)
+        return false;
+    auto* w = dynamic_cast<cvIconWindow*>(TWindow::FromHandle(cvFolderIcon::AlreadyOpenAs(f->GtFolderNum())));
+    return w && w->GtFolder() == f;
+}
+
 } // namespace
 
 void cvIconWindow::InIntegrationsMessage() { cvMessage().cvShowMessage(1900, 1901, cvWarningBox); }
@@ -152,6 +164,10 @@ void cvIconWindow::ConsumeSelections()
 {
     for (cvVisibleIcon* icon : IconsOf(selection)) {
         cvCommonIcon* object = icon->GtObject();
+        if (IsShownFolder(object)) {
+            DeselectAnIcon(icon, 0);
+            continue;
+        }
         if (folder)
             folder->DelFolderDetail(object, 0);
         if (focusicon == icon)

@@ -321,6 +321,19 @@ void cvIconWindow::SelectAnIcon(cvVisibleIcon* icon, int deselectOthers, int foc
 
 void cvIconWindow::DeselectAnIcon(cvVisibleIcon* icon, int all)
 {
+    if (all) {
+        // All at once: taking the entries out one by one searches the
+        // selection for each.
+        std::vector<cvVisibleIcon*> selected;
+        for (int i = selection.getItemsInContainer() - 1; i >= 0; --i)
+            if (cvSelectDetails* d = selection.GtDetail(i); d && d->icon)
+                selected.push_back(d->icon);
+        selection.flush(1);
+        focusicon = nullptr;
+        for (cvVisibleIcon* which : selected)
+            which->SelectIcon(0);
+        return;
+    }
     for (int i = selection.getItemsInContainer() - 1; i >= 0; --i) {
         cvSelectDetails* d = selection.GtDetail(i);
         if (!d || (!all && d->icon != icon))

@@ -83,4 +83,5 @@ private:
     cvFolderIcon* folder;
     bool painting = false;
     cvCommonIcon* object;
+    TWindow* iconwindow;  // the icon window, also while it deletes its children
 };

@@ -138,7 +138,8 @@ void WakeLoop();
 void StartWindowService();
 
 // Focus and activation internals.
-void ActivateWindow(HWND hwnd, WORD how);
+// fromHost: the host made the window active already.
+void ActivateWindow(HWND hwnd, WORD how, bool fromHost = false);
 void ForgetWindow(HWND hwnd);   // clears focus/capture/active on destroy
 
 // Menus: run the menu bar item at position pos (-1: first) of hwnd,
