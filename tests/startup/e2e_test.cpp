@@ -81,10 +81,25 @@ public:
     const std::string& name() const { return name_; }
 
     std::string xdotool(const std::string& args) const { return Run("DISPLAY=" + name_ + " xdotool " + args + " 2>/dev/null"); }
-    void screenshot(const std::string& file) const
+    // With PD_SCREENSHOT_DIR set, the screen into that directory. X leaves
+    // the pointer out of screenshots; a cursor picture of the program's
+    // (resources/pictures) is put where the pointer is instead.
+    void screenshot(const std::string& file, const char* cursor = nullptr) const
     {
-        if (const char* dir = std::getenv("PD_SCREENSHOT_DIR"))
-            Run("import -display " + name_ + " -window root '" + std::string(dir) + "/" + file + "' 2>/dev/null");
+        const char* dir = std::getenv("PD_SCREENSHOT_DIR");
+        if (dir == nullptr)
+            return;
+        const std::string path = std::string(dir) + "/" + file;
+        Run("import -display " + name_ + " -window root '" + path + "' 2>/dev/null");
+        if (cursor == nullptr)
+            return;
+        std::istringstream where(xdotool("getmouselocation"));
+        int x = 0, y = 0;
+        char skip;
+        where >> skip >> skip >> x >> skip >> skip >> y;  // "x:640 y:512 ..."
+        const std::string picture = std::string(PD_FIXTURES_DIR) + "/../../resources/pictures/" + cursor;
+        Run("convert '" + path + "' '" + picture + "' -geometry +" + std::to_string(x - 16) + "+" + std::to_string(y - 16) +
+            " -composite '" + path + "' 2>/dev/null");
     }
     // Whether anything is drawn in the rectangle (it is not of one colour).
     bool DrawnAt(int x, int y, int w, int h) const
@@ -216,7 +231,9 @@ void PrepareDesktop(DesktopWorld& world)
 // double click: the user's hand pauses.
 void PauseAfterPress() { std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime() + 50)); }
 
-void Drag(const VirtualDisplay& display, POINT from, POINT to, bool copy)
+// Drags from one screen point to another (holding Ctrl for a copy); with a
+// screenshot name, the screen is taken just before the button goes up.
+void Drag(const VirtualDisplay& display, POINT from, POINT to, bool copy, const char* shot = nullptr)
 {
     // (--sync would wait in vain when the pointer is already there.)
     std::string steps = "mousemove " + std::to_string(from.x) + " " + std::to_string(from.y);
@@ -226,6 +243,11 @@ void Drag(const VirtualDisplay& display, POINT from, POINT to, bool copy)
     for (int i = 1; i <= 8; ++i)
         steps += " sleep 0.01 mousemove " + std::to_string(from.x + (to.x - from.x) * i / 8) + " " +
                  std::to_string(from.y + (to.y - from.y) * i / 8);
+    if (shot != nullptr) {
+        display.xdotool(steps + " sleep 0.1");
+        display.screenshot(shot, "doccursor.cur");
+        steps.clear();
+    }
     steps += " sleep 0.01 mouseup 1";
     if (copy)
         steps += " keyup ctrl";
@@ -279,7 +301,7 @@ TEST(EndToEnd, ArrangeDragCopyDropSaveAndReopen)
     display.screenshot("selection.png");
     PauseAfterPress();
     const POINT archiveSpot = OnScreen(archiveGeometry, {40, 40}, false);
-    Drag(display, budget, archiveSpot, false);
+    Drag(display, budget, archiveSpot, false, "drag.png");
     EXPECT_TRUE(WaitFor([&] { return display.DrawnAt(archiveSpot.x - 16, archiveSpot.y - 16, 32, 32); }))
         << "Budget arrived in Archive";
     EXPECT_TRUE(WaitFor([&] { return !display.DrawnAt(budget.x - 16, budget.y - 16, 32, 32); }))
