@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,14 @@ private:
     std::string display_;
     QProcess* process_ = nullptr;
 };
+
+class cvFolderIcon;
+
+// Saves a desktop for user "tester" into the world's C:\DESK (which
+// standard() configures): the default desktop, with the confirm-to-exit
+// setting as given, the main folder filled by fill. The objects are
+// deleted again, as after a program that saved and ended.
+void SaveDesktop(DesktopWorld& world, int confirmToExit, const std::function<void(cvFolderIcon& main)>& fill = {});
 
 // The path of a program of the build.
 std::string BuiltProgram(const char* name);

@@ -195,36 +195,21 @@ cvFolderIcon* Folder(const char* title, Geometry g, int openStatus)
 // empty) and a service that removes what is dropped on it.
 void PrepareDesktop(DesktopWorld& world)
 {
-    ASSERT_FALSE(DesktopWorld::Text(1548).empty());
-    PdMapDrive(3, world.host("C:\\").c_str());
-    cvGlobal::DeskDir.StTextStr("C:\\DESK\\");
-    cvGlobal::UserCode.StTextStr("tester");
-    cvDiskIO::MainLocation = cvText();
-    ASSERT_EQ(cvGlobal::cvSetToDefault(), 0);
-    cvFolderIcon* main = cvGlobal::cvGetMainFolder();
-    main->StLastOpenPos({mainGeometry.x, mainGeometry.y});
-    main->StLastOpenSize({mainGeometry.w, mainGeometry.h});
-    cvDesktopSettingFlags().StConfirmToExit(1);
-    cvDesktopSettingFlags().StConfirmRemove(1);
-    cvFolderIcon* projects = Folder("Projects", projectsGeometry, 0);
-    cvFolderIcon* archive = Folder("Archive", archiveGeometry, 1);
-    main->AddFolderDetail(projectsIcon.x, projectsIcon.y, projects);
-    main->AddFolderDetail(archiveIcon.x, archiveIcon.y, archive);
-    main->AddFolderDetail(removeIcon.x, removeIcon.y,
-                          new cvServiceIcon(nullptr, cvFolderIcon::GtNextDtlId(), "CVDSKTOP", "Remove", CM_REMOVE));
-    projects->AddFolderDetail(budgetIcon.x, budgetIcon.y,
-                              new cvDocumentIcon(nullptr, cvFolderIcon::GtNextDtlId(), "DOCICON", "Budget", 1, "TEXT", "MAIN"));
-    projects->AddFolderDetail(letterIcon.x, letterIcon.y,
-                              new cvDocumentIcon(nullptr, cvFolderIcon::GtNextDtlId(), "DOCICON", "Letter", 2, "TEXT", "MAIN"));
-    world.mkdir("C:\\DESK\\tester");
-    world.switches("deskdata=C:\\DESK\nuser=tester\n");
-    ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
-    main->FlushFolderDetail();
-    delete main;
-    cvGlobal::PdResetGlobals();
-    cvFolderIcon::PdResetFolders();
-    cvDesktopSettingFlags::PdResetSettings();
-    cvDiskIO::MainLocation = cvText();
+    SaveDesktop(world, 1, [](cvFolderIcon& main) {
+        main.StLastOpenPos({mainGeometry.x, mainGeometry.y});
+        main.StLastOpenSize({mainGeometry.w, mainGeometry.h});
+        cvDesktopSettingFlags().StConfirmRemove(1);
+        cvFolderIcon* projects = Folder("Projects", projectsGeometry, 0);
+        cvFolderIcon* archive = Folder("Archive", archiveGeometry, 1);
+        main.AddFolderDetail(projectsIcon.x, projectsIcon.y, projects);
+        main.AddFolderDetail(archiveIcon.x, archiveIcon.y, archive);
+        main.AddFolderDetail(removeIcon.x, removeIcon.y,
+                             new cvServiceIcon(nullptr, cvFolderIcon::GtNextDtlId(), "CVDSKTOP", "Remove", CM_REMOVE));
+        projects->AddFolderDetail(budgetIcon.x, budgetIcon.y,
+                                  new cvDocumentIcon(nullptr, cvFolderIcon::GtNextDtlId(), "DOCICON", "Budget", 1, "TEXT", "MAIN"));
+        projects->AddFolderDetail(letterIcon.x, letterIcon.y,
+                                  new cvDocumentIcon(nullptr, cvFolderIcon::GtNextDtlId(), "DOCICON", "Letter", 2, "TEXT", "MAIN"));
+    });
 }
 
 // A press where the last one was, within the double-click time, would be a

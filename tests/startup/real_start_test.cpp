@@ -3,13 +3,28 @@
 #include <gtest/gtest.h>
 
 #include "desktop_process.h"
+#include "platform/win/user.h"
+
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 namespace {
 
 constexpr int failed = -1;
+
+template <class Condition>
+bool WaitUntil(Condition condition, int timeoutMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < timeoutMs)
+        QThread::msleep(10);
+    return condition();
+}
 
 // The box with that caption and text id was shown.
 ::testing::AssertionResult Shown(const DesktopWorld& world, int captionId, int textId)
@@ -129,6 +144,36 @@ TEST(Start, ADamagedDesktopGivesTheDefaultsAndSaysSo)
         StartsWithDefaults(world, "");
         EXPECT_TRUE(Shown(world, 3040, 3041));
     }
+}
+
+TEST(Close, WithoutConfirmationTheDesktopSavesAndEnds)
+{
+    DesktopWorld world;
+    SaveDesktop(world, 0);
+    const auto before = std::filesystem::last_write_time(world.host("C:\\DESK\\tester\\DESKTOP.SET"));
+    world.start();
+    HWND main = world.waitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    PostMessage(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(world.finish(), 0) << "no dialog held it";
+    EXPECT_GT(std::filesystem::last_write_time(world.host("C:\\DESK\\tester\\DESKTOP.SET")), before) << "saved";
+    EXPECT_TRUE(world.boxes().empty());
+}
+
+TEST(Close, AsTheShellTheExitDialogIsAlwaysShown)
+{
+    DesktopWorld world;
+    SaveDesktop(world, 0);
+    world.write("C:\\WINDOWS\\system.ini", "[boot]\nshell=c:\\paperdesk\\cvdsktop.exe\n");
+    world.start();
+    HWND main = world.waitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    PostMessage(main, WM_CLOSE, 0, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (dialog = FindWindow(nullptr, DesktopWorld::Text(1532).c_str())) != nullptr; }))
+        << "the exit dialog, titled for ending Windows";
+    PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(world.finish(), 0) << "the session ended";
 }
 
 }  // namespace
