@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -98,8 +99,15 @@ void cvMainWindow::ShutDownWindow()
         app->HAccTable = savedaccel;
         savedaccel = nullptr;
     }
-    // The windows go before the objects they show.
+    // The windows, and the window objects of the folder windows and icons,
+    // go before the objects they show.
     Destroy();
+    const std::vector<TWindow*> children = std::move(ChildList);
+    ChildList.clear();
+    for (TWindow* child : children) {
+        child->Parent = nullptr;
+        delete child;
+    }
     if (cvFolderIcon* folder = cvGlobal::cvGetMainFolder()) {
         folder->FlushFolderDetail();
         cvGlobal::DeleteGlobalVars();

@@ -169,7 +169,8 @@ void cvDesktopStartup::Initialize(TMessage&)
             cvBitmap::StIconDirectory(io.cvGetIconDir().GtTextPtr());
             r = io.cvReadAll(newUser);
         }
-        cvGlobal::cvReadCVDatasets();
+        if (r == 0)
+            cvGlobal::cvReadCVDatasets();
     }
     if (r != 0) {
         if (shell)
