@@ -99,9 +99,17 @@ void cvMainWindow::ShutDownWindow()
         app->HAccTable = savedaccel;
         savedaccel = nullptr;
     }
-    // The windows, and the window objects of the folder windows and icons,
-    // go before the objects they show.
-    Destroy();
+    // The objects go with the window object (see the destructor), which is
+    // deleted once no message of its own or of its folder windows runs.
+    deleteobjects = true;
+    cvWindow::ShutDownWindow();
+}
+
+cvMainWindow::~cvMainWindow()
+{
+    if (!deleteobjects)
+        return;
+    // The folder windows and icons go before the objects they show.
     const std::vector<TWindow*> children = std::move(ChildList);
     ChildList.clear();
     for (TWindow* child : children) {
@@ -114,7 +122,6 @@ void cvMainWindow::ShutDownWindow()
         delete folder;
         cvGlobal::MainFolder = nullptr;
     }
-    DeleteSelf();
 }
 
 void cvMainWindow::WMSize(TMessage& msg)

@@ -28,6 +28,9 @@ public:
     static constexpr char className[] = "DesktopWindow";
 
     cvMainWindow(TWindow* parent, LPSTR title, cvFolderIcon* folder, int shell);
+    // After ShutDownWindow: deletes every object of the desktop, the global
+    // state and the main folder.
+    ~cvMainWindow() override;
 
     // The folder window's set-up, maximized as saved, then the folder
     // windows that were open at the last save.
@@ -35,7 +38,8 @@ public:
     // Asks first (exit dialog) as the shell or when the confirm-to-exit
     // setting is on, else saves; as the shell, then ends the session.
     BOOL CanClose() override;
-    // Deletes every object and the global state, then the window.
+    // Closes help, destroys the window and deletes it, and with it every
+    // object and the global state.
     void ShutDownWindow() override;
     // No menu keys while the desktop is an icon.
     void WMSize(TMessage& msg) override;
@@ -54,4 +58,5 @@ private:
     HACCEL savedaccel = nullptr;
     bool endingsession = false;
     bool paintedonce = false;
+    bool deleteobjects = false;
 };
