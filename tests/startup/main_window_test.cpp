@@ -44,9 +44,20 @@ TEST_F(MainWindow, ReopensTheFolderWindowsOpenAtTheLastSave)
     ASSERT_NE(shown, nullptr);
     windows.push_back(shown);
     EXPECT_EQ(cvFolderIcon::AlreadyOpenAs(closed->GtFolderNum()), nullptr);
+    EXPECT_FALSE(IsZoomed(w->HWindow));
     char className[64] = {};
     GetClassName(w->HWindow, className, sizeof className);
     EXPECT_STREQ(className, "DesktopWindow");
+}
+
+TEST_F(MainWindow, OpensMaximizedWhenItWasSavedSo)
+{
+    main->cvSetOpenStatus(3);
+    auto* w = new cvMainWindow(nullptr, const_cast<LPSTR>("Main"), main.get(), 0);
+    ASSERT_TRUE(w->Create());
+    windows.push_back(w->HWindow);
+    DrainMessages();
+    EXPECT_TRUE(IsZoomed(w->HWindow));
 }
 
 }  // namespace
