@@ -271,6 +271,8 @@ TEST(EndToEnd, ArrangeDragCopyDropSaveAndReopen)
         EXPECT_TRUE(WaitFor([&] { return display.DrawnAt(at.x - 16, at.y - 16, 32, 32); }))
             << "an icon at its stored place " << icon.x << "," << icon.y;
     }
+    const POINT empty = OnScreen(mainGeometry, {320, 20}, true);
+    EXPECT_FALSE(display.DrawnAt(empty.x - 16, empty.y - 16, 32, 32)) << "and none where none is stored";
     display.screenshot("main-window.png");
 
     // A double-click opens the sub-folder's window where it was last.
