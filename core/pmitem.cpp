@@ -5,7 +5,7 @@
 #include "core/cvdiskio.h"
 #include "core/dtglob.h"
 #include "core/dtstring.h"
-#include "core/ddeml_interim.h"
+#include "platform/win/ddeml.h"
 #include "platform/win/dosruntime.h"
 #include "platform/win/module.h"
 #include "platform/win/user.h"
@@ -36,7 +36,7 @@ std::string WindowsDirectory()
 bool Execute(HCONV conversation, const std::string& command)
 {
     std::string data = command;
-    return DdeClientTransaction(reinterpret_cast<LPBYTE>(data.data()), static_cast<DWORD>(data.size() + 1),
+    return DdeClientTransaction(data.data(), static_cast<DWORD>(data.size() + 1),
                                 conversation, nullptr, CF_TEXT, XTYP_EXECUTE, commandTimeout, nullptr) != nullptr;
 }
 

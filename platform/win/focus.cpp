@@ -179,7 +179,7 @@ HWND SetFocus(HWND hwnd)
     if ((r = Record(hwnd))) {
         if (WindowRecord* top = Record(TopLevelOf(hwnd)))
             top->focusChild = hwnd;
-        QWidget* w = r->widget ? r->widget.data() : static_cast<QWidget*>(r->clientArea.data());
+        QWidget* w = r->widget ? r->widget.data() : r->childHost();
         if (w)
             w->setFocus(Qt::OtherFocusReason);
         SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);

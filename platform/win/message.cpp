@@ -119,64 +119,15 @@ bool takeFrom(std::deque<MSG>& q, MSG& out, HWND filter, UINT first, UINT last, 
     return false;
 }
 
-// Whether any of a child lies inside the client areas of all its parents:
-// one that is scrolled or placed out of sight paints when it comes into
-// sight (its update region waits), as Windows clips it away until then.
-bool inSight(const WindowRecord& child)
-{
-    QRect r = child.rect;  // in the parent's client coordinates
-    for (const WindowRecord* c = &child; c->isChild();) {
-        const WindowRecord* p = Record(c->parent);
-        if (!p)
-            return false;
-        r &= QRect(QPoint(0, 0), p->client.size());
-        if (r.isEmpty())
-            return false;
-        if (!p->isChild())
-            break;
-        r.translate(p->rect.topLeft() + p->client.topLeft());
-        c = p;
-    }
-    return true;
-}
-
-bool needsPaint(const WindowRecord& r)
-{
-    // The cheap tests first: most windows have nothing to paint.
-    return (r.ncPaintNeeded || !r.update.isEmpty()) && r.frame && IsWindowVisible(r.hwnd) &&
-           (!r.isChild() || inSight(r));
-}
-
 bool paintMessage(MSG& out, HWND filter, UINT first, UINT last)
 {
     if (!inRange(WM_PAINT, first, last))
         return false;
-    // The look-up goes on after the window found last time, so that a burst
-    // of paints (a window's many children shown at once) costs one pass over
-    // the windows, not one pass per paint.
-    static std::uintptr_t resumeAt = 0;
-    const auto& all = AllRecords();
-    const auto start = all.lower_bound(resumeAt);
-    for (int pass = 0; pass < 2; ++pass) {
-        const auto from = pass == 0 ? start : all.begin();
-        const auto to = pass == 0 ? all.end() : start;
-        for (auto it = from; it != to; ++it) {
-            WindowRecord* rec = it->second.get();
-            // A minimized window shows its icon, painted by the platform.
-            if (needsPaint(*rec) && (rec->style & WS_MINIMIZE)) {
-                rec->update = QRegion();
-                rec->ncPaintNeeded = false;
-                PaintNonClient(*rec);
-                continue;
-            }
-            if (needsPaint(*rec) && forWindow(rec->hwnd, filter)) {
-                resumeAt = it->first;
-                out = MSG{rec->hwnd, WM_PAINT, 0, 0, static_cast<DWORD>(now()), {}};
-                return true;
-            }
-        }
-    }
-    return false;
+    HWND hwnd = NextWindowToPaint(filter);
+    if (!hwnd)
+        return false;
+    out = MSG{hwnd, WM_PAINT, 0, 0, static_cast<DWORD>(now()), {}};
+    return true;
 }
 
 bool timerMessage(MSG& out, HWND filter, UINT first, UINT last, bool remove)

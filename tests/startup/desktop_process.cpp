@@ -203,6 +203,7 @@ void SaveDesktop(DesktopWorld& world, int confirmToExit, const std::function<voi
     EXPECT_EQ(cvDiskIO().cvSaveAll(), 0);
     main->FlushFolderDetail();
     delete main;
+    cvGlobal::MainFolder = nullptr;
     cvGlobal::PdResetGlobals();
     cvFolderIcon::PdResetFolders();
     cvDesktopSettingFlags::PdResetSettings();
