@@ -83,6 +83,8 @@ QProcessEnvironment DesktopWorld::environment() const
     env.insert("HOME", QString::fromStdString(root_));
     env.insert("XDG_DATA_HOME", QString::fromStdString(root_ + "/share"));
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(root_ + "/svc"));
+    for (const auto& [name, value] : variables_)
+        env.insert(QString::fromStdString(name), QString::fromStdString(value));
     if (display_.empty()) {
         env.insert("QT_QPA_PLATFORM", "offscreen");
     } else {

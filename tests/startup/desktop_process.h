@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ public:
 
     // Runs the desktop on this X display (":N") instead of off screen.
     void setDisplay(const std::string& display) { display_ = display; }
+    // One more environment variable for the programs started.
+    void setVariable(const std::string& name, const std::string& value) { variables_[name] = value; }
+    // The host path of a file below the world's own home directory.
+    std::string home(const std::string& relative) const { return root_ + "/" + relative; }
 
     // Starts the desktop with these arguments; boxes are answered with
     // answer ("yes", "no", ...; empty: the first button).
@@ -61,6 +66,7 @@ private:
     QTemporaryDir dir_;
     std::string root_;
     std::string display_;
+    std::map<std::string, std::string> variables_;
     QProcess* process_ = nullptr;
 };
 
