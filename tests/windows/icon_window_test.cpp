@@ -292,3 +292,25 @@ TEST_F(IconWindowTest, OpeningAFolderTwiceActivatesItsWindow)
 }
 
 } // namespace
+
+namespace {
+
+// The main window's shut-down destroys the windows, then deletes the
+// objects, then the window objects.
+TEST_F(IconWindowTest, WindowObjectsMayOutliveTheirWindowsAndObjects)
+{
+    main->AddFolderDetail(10, 10, Document("a"));
+    cvFolderIcon* sub = SubFolder(*main, "Sub", 110, 10);
+    sub->AddFolderDetail(10, 10, Document("b"));
+    cvWindow* m = OpenMain();
+    OpenFolder(m, sub);
+    Click(IconAt(m, 0)->HWindow, {5, 5});
+    DestroyWindow(m->HWindow);
+    DrainMessages();
+    main->FlushFolderDetail();
+    windows.clear();
+    delete m;
+    EXPECT_EQ(cvIconWindow::actvfldrsel, nullptr);
+}
+
+} // namespace
