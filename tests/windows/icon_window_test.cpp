@@ -133,10 +133,8 @@ TEST_F(IconWindowTest, ScrollRangesFollowTheIconsAndShiftNegativeOnes)
     EXPECT_EQ(ClientPos(IconAt(w, 1)).y, y - 5);
 
     // Everything within view and nothing left of it: no ranges, position 0.
-    main->FlushFolderDetail();
-    auto* only = Document("only");
-    main->AddFolderDetail(100, 100, only);
     w->ClearListDetail();
+    EXPECT_EQ(main->GtNumFldrDtls(), 0);
     w->AddWindowDtl(Document("x"), 0, 50, 50, 0, 0);
     w->CalcScrollBars();
     EXPECT_EQ(w->Scroller->XRange, 0);
