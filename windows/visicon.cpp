@@ -39,12 +39,22 @@ cvVisibleIcon::cvVisibleIcon(TWindow* parent, cvCommonIcon* object, cvFolderIcon
     }
 }
 
+cvVisibleIcon::~cvVisibleIcon() { ForgetObject(); }
+
 // The object outlives its icon: it must not go on naming a window that is
-// gone as the one it shows in.
-cvVisibleIcon::~cvVisibleIcon()
+// gone as the one it shows in. Once the window is destroyed the icon leaves
+// the object alone (the objects may go before the window objects do).
+void cvVisibleIcon::ForgetObject()
 {
     if (object && object->GtParentPtr() == iconwindow)
         object->StParentPtr(nullptr);
+    object = nullptr;
+}
+
+void cvVisibleIcon::WMNCDestroy(TMessage& msg)
+{
+    ForgetObject();
+    TWindow::WMNCDestroy(msg);
 }
 
 LPSTR cvVisibleIcon::GetClassName()
