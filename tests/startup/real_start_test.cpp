@@ -201,6 +201,22 @@ TEST(Start, ADamagedDesktopGivesTheDefaultsAndSaysSo)
     }
 }
 
+TEST(SecondStart, BringsTheRunningDesktopBackFromAnIconAndEnds)
+{
+    DesktopWorld world;
+    SaveDesktop(world, 0);
+    world.start();
+    HWND main = world.waitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    ShowWindow(main, SW_MINIMIZE);
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(main) != 0; }));
+    EXPECT_EQ(world.startAnother(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return IsIconic(main) == 0; })) << "restored";
+    EXPECT_EQ(FindWindow("DesktopWindow", nullptr), main) << "still the one desktop";
+    PostMessage(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(world.finish(), 0);
+}
+
 TEST(Close, WithoutConfirmationTheDesktopSavesAndEnds)
 {
     DesktopWorld world;
