@@ -141,9 +141,10 @@ long long StartOnce(const World& w)
     return painted - std::chrono::duration_cast<std::chrono::nanoseconds>(start).count();
 }
 
+std::map<int, World> worlds;
+
 void BM_StartUntilPainted(benchmark::State& state)
 {
-    static std::map<int, World> worlds;
     const int documents = static_cast<int>(state.range(0));
     if (!worlds.count(documents)) {
         worlds[documents] = MakeWorld(documents);
@@ -177,5 +178,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    std::error_code ignored;
+    for (const auto& [documents, world] : worlds)
+        fs::remove_all(world.root, ignored);
     return 0;
 }
