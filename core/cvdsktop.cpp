@@ -59,7 +59,7 @@ LPSTR cvMainWindow::GetClassName() { return const_cast<LPSTR>(className); }
 void cvMainWindow::SetupWindow()
 {
     cvWindow::SetupWindow();
-    cvFolderIcon* folder = cvGlobal::cvGetMainFolder();
+    cvFolderIcon* folder = GtFolder();
     if (folder == nullptr)
         return;
     if (folder->cvGetOpenStatus() & maximizedBit)
