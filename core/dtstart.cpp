@@ -152,6 +152,8 @@ void cvDesktopStartup::Initialize(TMessage&)
         cvServices services;
         cvInitStrings();
         cvBitmap::StBitmapInstance(GetApplication()->hInstance);
+        // The property dialogs' templates name the picture control's class.
+        cvBitmapControl::RegisterControlClass(GetApplication()->hInstance);
         const char* dataset = services.cvGetCurrentDataset();
         if (dataset == nullptr || *dataset == '\0') {
             StartupMessage(noDatasetText);
