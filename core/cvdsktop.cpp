@@ -11,9 +11,17 @@
 #include "platform/win/user.h"
 #include "platform/win/winhelp.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 namespace {
 
 constexpr int maximizedBit = 2;
+// Timers are served only when no paint is due: this one's first tick comes
+// once every window has painted.
+constexpr UINT paintedTimer = 18;
 
 }  // namespace
 
@@ -51,7 +59,7 @@ LPSTR cvMainWindow::GetClassName() { return const_cast<LPSTR>(className); }
 void cvMainWindow::SetupWindow()
 {
     cvWindow::SetupWindow();
-    cvFolderIcon* folder = cvGlobal::cvGetMainFolder();
+    cvFolderIcon* folder = GtFolder();
     if (folder == nullptr)
         return;
     if (folder->cvGetOpenStatus() & maximizedBit)
@@ -91,15 +99,29 @@ void cvMainWindow::ShutDownWindow()
         app->HAccTable = savedaccel;
         savedaccel = nullptr;
     }
-    // The windows go before the objects they show.
-    Destroy();
+    // The objects go with the window object (see the destructor), which is
+    // deleted once no message of its own or of its folder windows runs.
+    deleteobjects = true;
+    cvWindow::ShutDownWindow();
+}
+
+cvMainWindow::~cvMainWindow()
+{
+    if (!deleteobjects)
+        return;
+    // The folder windows and icons go before the objects they show.
+    const std::vector<TWindow*> children = std::move(ChildList);
+    ChildList.clear();
+    for (TWindow* child : children) {
+        child->Parent = nullptr;
+        delete child;
+    }
     if (cvFolderIcon* folder = cvGlobal::cvGetMainFolder()) {
         folder->FlushFolderDetail();
         cvGlobal::DeleteGlobalVars();
         delete folder;
         cvGlobal::MainFolder = nullptr;
     }
-    DeleteSelf();
 }
 
 void cvMainWindow::WMSize(TMessage& msg)
@@ -117,4 +139,35 @@ void cvMainWindow::WMSize(TMessage& msg)
         }
     }
     cvWindow::WMSize(msg);
+}
+
+const TResponseTable& cvMainWindow::GetResponseTable() const
+{
+    static const TResponseTable table(cvWindow::GetResponseTable(), {
+        OnMessage(WM_TIMER, &cvMainWindow::WMTimer),
+    });
+    return table;
+}
+
+void cvMainWindow::Paint(HDC dc, PAINTSTRUCT& ps)
+{
+    cvWindow::Paint(dc, ps);
+    if (!paintedonce) {
+        paintedonce = true;
+        if (std::getenv("PD_PAINTED_EXIT") != nullptr)
+            SetTimer(HWindow, paintedTimer, 1, nullptr);
+    }
+}
+
+void cvMainWindow::WMTimer(TMessage& msg)
+{
+    if (msg.WParam != paintedTimer) {
+        DefWndProc(msg);
+        return;
+    }
+    KillTimer(HWindow, paintedTimer);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::printf("painted %lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    std::fflush(stdout);
+    std::_Exit(0);
 }

@@ -28,6 +28,9 @@ public:
     static constexpr char className[] = "DesktopWindow";
 
     cvMainWindow(TWindow* parent, LPSTR title, cvFolderIcon* folder, int shell);
+    // After ShutDownWindow: deletes every object of the desktop, the global
+    // state and the main folder.
+    ~cvMainWindow() override;
 
     // The folder window's set-up, maximized as saved, then the folder
     // windows that were open at the last save.
@@ -35,16 +38,25 @@ public:
     // Asks first (exit dialog) as the shell or when the confirm-to-exit
     // setting is on, else saves; as the shell, then ends the session.
     BOOL CanClose() override;
-    // Deletes every object and the global state, then the window.
+    // Closes help, destroys the window and deletes it, and with it every
+    // object and the global state.
     void ShutDownWindow() override;
     // No menu keys while the desktop is an icon.
     void WMSize(TMessage& msg) override;
     // The session asks: yes while this window is ending it itself.
     void WMQueryEndSession(TMessage& msg) override;
     LPSTR GetClassName() override;
+    // Start-up measurement: with PD_PAINTED_EXIT set, once every window has
+    // painted for the first time the program writes "painted <ns>" (the
+    // monotonic clock) to its standard output and ends at once.
+    void Paint(HDC dc, PAINTSTRUCT& ps) override;
+    void WMTimer(TMessage& msg);
+    const TResponseTable& GetResponseTable() const override;
 
 private:
     std::int16_t shell;
     HACCEL savedaccel = nullptr;
     bool endingsession = false;
+    bool paintedonce = false;
+    bool deleteobjects = false;
 };

@@ -155,6 +155,8 @@ void cvDesktopStartup::Initialize(TMessage&)
         cvServices services;
         cvInitStrings();
         cvBitmap::StBitmapInstance(GetApplication()->hInstance);
+        // The property dialogs' templates name the picture control's class.
+        cvBitmapControl::RegisterControlClass(GetApplication()->hInstance);
         const char* dataset = services.cvGetCurrentDataset();
         if (dataset == nullptr || *dataset == '\0') {
             StartupMessage(noDatasetText);
@@ -172,7 +174,8 @@ void cvDesktopStartup::Initialize(TMessage&)
             cvBitmap::StIconDirectory(io.cvGetIconDir().GtTextPtr());
             r = io.cvReadAll(newUser);
         }
-        cvGlobal::cvReadCVDatasets();
+        if (r == 0)
+            cvGlobal::cvReadCVDatasets();
     }
     if (r != 0) {
         if (shell)

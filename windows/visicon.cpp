@@ -23,7 +23,7 @@ bool ReceivesDrops(const cvCommonIcon& object)
 } // namespace
 
 cvVisibleIcon::cvVisibleIcon(TWindow* parent, cvCommonIcon* object, cvFolderIcon* folder, int x, int y)
-    : TWindow(parent, nullptr), folder(folder), object(object)
+    : TWindow(parent, nullptr), folder(folder), object(object), iconwindow(parent)
 {
     Attr.Style = WS_CHILD | WS_VISIBLE;
     Attr.X = x;
@@ -39,7 +39,23 @@ cvVisibleIcon::cvVisibleIcon(TWindow* parent, cvCommonIcon* object, cvFolderIcon
     }
 }
 
-cvVisibleIcon::~cvVisibleIcon() = default;
+cvVisibleIcon::~cvVisibleIcon() { ForgetObject(); }
+
+// The object outlives its icon: it must not go on naming a window that is
+// gone as the one it shows in. Once the window is destroyed the icon leaves
+// the object alone (the objects may go before the window objects do).
+void cvVisibleIcon::ForgetObject()
+{
+    if (object && object->GtParentPtr() == iconwindow)
+        object->StParentPtr(nullptr);
+    object = nullptr;
+}
+
+void cvVisibleIcon::WMNCDestroy(TMessage& msg)
+{
+    ForgetObject();
+    TWindow::WMNCDestroy(msg);
+}
 
 LPSTR cvVisibleIcon::GetClassName()
 {

@@ -69,6 +69,7 @@ public:
     void WMLButtonDouble(TMessage& msg);
     void WMRButtonDown(TMessage& msg);
     void WMEraseBkgnd(TMessage& msg);
+    void WMNCDestroy(TMessage& msg) override;
     // Message 1325.
     void DroppedHere(TMessage& msg);
 
@@ -76,6 +77,7 @@ private:
     // Tells the icon window: WM_COMMAND with the code, lParam = this window.
     void Notify(WORD code);
     void RecordScreenPoint(LPARAM lParam);
+    void ForgetObject();
 
     std::int16_t clickx = 0;
     std::int16_t clicky = 0;
@@ -83,4 +85,5 @@ private:
     cvFolderIcon* folder;
     bool painting = false;
     cvCommonIcon* object;
+    TWindow* iconwindow;  // the icon window, also while it deletes its children
 };

@@ -5,13 +5,19 @@
 #include <QFile>
 #include <QProcessEnvironment>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "core/cvdiskio.h"
+#include "core/deskset.h"
+#include "core/dtglob.h"
 #include "core/dtstring.h"
+#include "objects/cvfolder.h"
 #include "platform/win/dosdrives.h"
 #include "platform/win/user.h"
 
@@ -77,6 +83,8 @@ QProcessEnvironment DesktopWorld::environment() const
     env.insert("HOME", QString::fromStdString(root_));
     env.insert("XDG_DATA_HOME", QString::fromStdString(root_ + "/share"));
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(root_ + "/svc"));
+    for (const auto& [name, value] : variables_)
+        env.insert(QString::fromStdString(name), QString::fromStdString(value));
     if (display_.empty()) {
         env.insert("QT_QPA_PLATFORM", "offscreen");
     } else {
@@ -178,4 +186,28 @@ std::string DesktopWorld::Text(int id)
     for (char c : cvLayoutMessageText(raw.c_str()))
         out += c == '\n' ? std::string("\\n") : std::string(1, c);
     return out;
+}
+
+void SaveDesktop(DesktopWorld& world, int confirmToExit, const std::function<void(cvFolderIcon& main)>& fill)
+{
+    ASSERT_FALSE(DesktopWorld::Text(1548).empty()) << "the desktop's string file";
+    world.standard();
+    world.mkdir("C:\\DESK\\tester");
+    PdMapDrive(3, world.host("C:\\").c_str());
+    cvGlobal::DeskDir.StTextStr("C:\\DESK\\");
+    cvGlobal::UserCode.StTextStr("tester");
+    cvDiskIO::MainLocation = cvText();
+    ASSERT_EQ(cvGlobal::cvSetToDefault(), 0);
+    cvFolderIcon* main = cvGlobal::cvGetMainFolder();
+    cvDesktopSettingFlags().StConfirmToExit(confirmToExit);
+    if (fill)
+        fill(*main);
+    EXPECT_EQ(cvDiskIO().cvSaveAll(), 0);
+    main->FlushFolderDetail();
+    delete main;
+    cvGlobal::MainFolder = nullptr;
+    cvGlobal::PdResetGlobals();
+    cvFolderIcon::PdResetFolders();
+    cvDesktopSettingFlags::PdResetSettings();
+    cvDiskIO::MainLocation = cvText();
 }

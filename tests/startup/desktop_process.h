@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,10 @@ public:
 
     // Runs the desktop on this X display (":N") instead of off screen.
     void setDisplay(const std::string& display) { display_ = display; }
+    // One more environment variable for the programs started.
+    void setVariable(const std::string& name, const std::string& value) { variables_[name] = value; }
+    // The host path of a file below the world's own home directory.
+    std::string home(const std::string& relative) const { return root_ + "/" + relative; }
 
     // Starts the desktop with these arguments; boxes are answered with
     // answer ("yes", "no", ...; empty: the first button).
@@ -60,8 +66,17 @@ private:
     QTemporaryDir dir_;
     std::string root_;
     std::string display_;
+    std::map<std::string, std::string> variables_;
     QProcess* process_ = nullptr;
 };
+
+class cvFolderIcon;
+
+// Saves a desktop for user "tester" into the world's C:\DESK (which
+// standard() configures): the default desktop, with the confirm-to-exit
+// setting as given, the main folder filled by fill. The objects are
+// deleted again, as after a program that saved and ended.
+void SaveDesktop(DesktopWorld& world, int confirmToExit, const std::function<void(cvFolderIcon& main)>& fill = {});
 
 // The path of a program of the build.
 std::string BuiltProgram(const char* name);

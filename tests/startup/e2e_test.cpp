@@ -81,10 +81,25 @@ public:
     const std::string& name() const { return name_; }
 
     std::string xdotool(const std::string& args) const { return Run("DISPLAY=" + name_ + " xdotool " + args + " 2>/dev/null"); }
-    void screenshot(const std::string& file) const
+    // With PD_SCREENSHOT_DIR set, the screen into that directory. X leaves
+    // the pointer out of screenshots; a cursor picture of the program's
+    // (resources/pictures) is put where the pointer is instead.
+    void screenshot(const std::string& file, const char* cursor = nullptr) const
     {
-        if (const char* dir = std::getenv("PD_SCREENSHOT_DIR"))
-            Run("import -display " + name_ + " -window root '" + std::string(dir) + "/" + file + "' 2>/dev/null");
+        const char* dir = std::getenv("PD_SCREENSHOT_DIR");
+        if (dir == nullptr)
+            return;
+        const std::string path = std::string(dir) + "/" + file;
+        Run("import -display " + name_ + " -window root '" + path + "' 2>/dev/null");
+        if (cursor == nullptr)
+            return;
+        std::istringstream where(xdotool("getmouselocation"));
+        int x = 0, y = 0;
+        char skip;
+        where >> skip >> skip >> x >> skip >> skip >> y;  // "x:640 y:512 ..."
+        const std::string picture = std::string(PD_FIXTURES_DIR) + "/../../resources/pictures/" + cursor;
+        Run("convert '" + path + "' '" + picture + "' -geometry +" + std::to_string(x - 16) + "+" + std::to_string(y - 16) +
+            " -composite '" + path + "' 2>/dev/null");
     }
     // Whether anything is drawn in the rectangle (it is not of one colour).
     bool DrawnAt(int x, int y, int w, int h) const
@@ -180,42 +195,30 @@ cvFolderIcon* Folder(const char* title, Geometry g, int openStatus)
 // empty) and a service that removes what is dropped on it.
 void PrepareDesktop(DesktopWorld& world)
 {
-    ASSERT_FALSE(DesktopWorld::Text(1548).empty());
-    PdMapDrive(3, world.host("C:\\").c_str());
-    cvGlobal::DeskDir.StTextStr("C:\\DESK\\");
-    cvGlobal::UserCode.StTextStr("tester");
-    cvDiskIO::MainLocation = cvText();
-    ASSERT_EQ(cvGlobal::cvSetToDefault(), 0);
-    cvFolderIcon* main = cvGlobal::cvGetMainFolder();
-    main->StLastOpenPos({mainGeometry.x, mainGeometry.y});
-    main->StLastOpenSize({mainGeometry.w, mainGeometry.h});
-    cvDesktopSettingFlags().StConfirmToExit(1);
-    cvDesktopSettingFlags().StConfirmRemove(1);
-    cvFolderIcon* projects = Folder("Projects", projectsGeometry, 0);
-    cvFolderIcon* archive = Folder("Archive", archiveGeometry, 1);
-    main->AddFolderDetail(projectsIcon.x, projectsIcon.y, projects);
-    main->AddFolderDetail(archiveIcon.x, archiveIcon.y, archive);
-    main->AddFolderDetail(removeIcon.x, removeIcon.y,
-                          new cvServiceIcon(nullptr, cvFolderIcon::GtNextDtlId(), "CVDSKTOP", "Remove", CM_REMOVE));
-    projects->AddFolderDetail(budgetIcon.x, budgetIcon.y,
-                              new cvDocumentIcon(nullptr, cvFolderIcon::GtNextDtlId(), "DOCICON", "Budget", 1, "TEXT", "MAIN"));
-    projects->AddFolderDetail(letterIcon.x, letterIcon.y,
-                              new cvDocumentIcon(nullptr, cvFolderIcon::GtNextDtlId(), "DOCICON", "Letter", 2, "TEXT", "MAIN"));
-    world.mkdir("C:\\DESK\\tester");
-    world.switches("deskdata=C:\\DESK\nuser=tester\n");
-    ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
-    // The reset deletes the main folder with everything it holds.
-    cvGlobal::PdResetGlobals();
-    cvFolderIcon::PdResetFolders();
-    cvDesktopSettingFlags::PdResetSettings();
-    cvDiskIO::MainLocation = cvText();
+    SaveDesktop(world, 1, [](cvFolderIcon& main) {
+        main.StLastOpenPos({mainGeometry.x, mainGeometry.y});
+        main.StLastOpenSize({mainGeometry.w, mainGeometry.h});
+        cvDesktopSettingFlags().StConfirmRemove(1);
+        cvFolderIcon* projects = Folder("Projects", projectsGeometry, 0);
+        cvFolderIcon* archive = Folder("Archive", archiveGeometry, 1);
+        main.AddFolderDetail(projectsIcon.x, projectsIcon.y, projects);
+        main.AddFolderDetail(archiveIcon.x, archiveIcon.y, archive);
+        main.AddFolderDetail(removeIcon.x, removeIcon.y,
+                             new cvServiceIcon(nullptr, cvFolderIcon::GtNextDtlId(), "CVDSKTOP", "Remove", CM_REMOVE));
+        projects->AddFolderDetail(budgetIcon.x, budgetIcon.y,
+                                  new cvDocumentIcon(nullptr, cvFolderIcon::GtNextDtlId(), "DOCICON", "Budget", 1, "TEXT", "MAIN"));
+        projects->AddFolderDetail(letterIcon.x, letterIcon.y,
+                                  new cvDocumentIcon(nullptr, cvFolderIcon::GtNextDtlId(), "DOCICON", "Letter", 2, "TEXT", "MAIN"));
+    });
 }
 
 // A press where the last one was, within the double-click time, would be a
 // double click: the user's hand pauses.
 void PauseAfterPress() { std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime() + 50)); }
 
-void Drag(const VirtualDisplay& display, POINT from, POINT to, bool copy)
+// Drags from one screen point to another (holding Ctrl for a copy); with a
+// screenshot name, the screen is taken just before the button goes up.
+void Drag(const VirtualDisplay& display, POINT from, POINT to, bool copy, const char* shot = nullptr)
 {
     // (--sync would wait in vain when the pointer is already there.)
     std::string steps = "mousemove " + std::to_string(from.x) + " " + std::to_string(from.y);
@@ -225,6 +228,11 @@ void Drag(const VirtualDisplay& display, POINT from, POINT to, bool copy)
     for (int i = 1; i <= 8; ++i)
         steps += " sleep 0.01 mousemove " + std::to_string(from.x + (to.x - from.x) * i / 8) + " " +
                  std::to_string(from.y + (to.y - from.y) * i / 8);
+    if (shot != nullptr) {
+        display.xdotool(steps + " sleep 0.1");
+        display.screenshot(shot, "doccursor.cur");
+        steps.clear();
+    }
     steps += " sleep 0.01 mouseup 1";
     if (copy)
         steps += " keyup ctrl";
@@ -263,6 +271,8 @@ TEST(EndToEnd, ArrangeDragCopyDropSaveAndReopen)
         EXPECT_TRUE(WaitFor([&] { return display.DrawnAt(at.x - 16, at.y - 16, 32, 32); }))
             << "an icon at its stored place " << icon.x << "," << icon.y;
     }
+    const POINT empty = OnScreen(mainGeometry, {320, 20}, true);
+    EXPECT_FALSE(display.DrawnAt(empty.x - 16, empty.y - 16, 32, 32)) << "and none where none is stored";
     display.screenshot("main-window.png");
 
     // A double-click opens the sub-folder's window where it was last.
@@ -278,7 +288,7 @@ TEST(EndToEnd, ArrangeDragCopyDropSaveAndReopen)
     display.screenshot("selection.png");
     PauseAfterPress();
     const POINT archiveSpot = OnScreen(archiveGeometry, {40, 40}, false);
-    Drag(display, budget, archiveSpot, false);
+    Drag(display, budget, archiveSpot, false, "drag.png");
     EXPECT_TRUE(WaitFor([&] { return display.DrawnAt(archiveSpot.x - 16, archiveSpot.y - 16, 32, 32); }))
         << "Budget arrived in Archive";
     EXPECT_TRUE(WaitFor([&] { return !display.DrawnAt(budget.x - 16, budget.y - 16, 32, 32); }))

@@ -133,10 +133,8 @@ TEST_F(IconWindowTest, ScrollRangesFollowTheIconsAndShiftNegativeOnes)
     EXPECT_EQ(ClientPos(IconAt(w, 1)).y, y - 5);
 
     // Everything within view and nothing left of it: no ranges, position 0.
-    main->FlushFolderDetail();
-    auto* only = Document("only");
-    main->AddFolderDetail(100, 100, only);
     w->ClearListDetail();
+    EXPECT_EQ(main->GtNumFldrDtls(), 0);
     w->AddWindowDtl(Document("x"), 0, 50, 50, 0, 0);
     w->CalcScrollBars();
     EXPECT_EQ(w->Scroller->XRange, 0);
@@ -149,8 +147,11 @@ TEST_F(IconWindowTest, GeometryAndOpenStatusGoBackIntoTheFolder)
 {
     cvWindow* m = OpenMain();
     cvFolderIcon* sub = SubFolder(*main, "Sub", 10, 10, {200, 150});
+    cvDocumentIcon* inside = Document("inside");
+    sub->AddFolderDetail(5, 5, inside);
     cvWindow* w = OpenFolder(m, sub);
     EXPECT_EQ(sub->cvGetOpenStatus(), cvFolderOpen);
+    EXPECT_EQ(inside->GtParentPtr(), w);
     MoveWindow(w->HWindow, 220, 160, 350, 250, TRUE);
     DrainMessages();
     EXPECT_EQ(sub->GtLastOpenPos().x, 220);
@@ -175,6 +176,7 @@ TEST_F(IconWindowTest, GeometryAndOpenStatusGoBackIntoTheFolder)
     EXPECT_EQ(cvFolderIcon::AlreadyOpenAs(sub->GtFolderNum()), nullptr);
     EXPECT_EQ(sub->cvGetOpenStatus(), cvFolderMaximized);
     EXPECT_EQ(cvIconWindow::lastfocuson, m->HWindow);
+    EXPECT_EQ(inside->GtParentPtr(), nullptr);  // no window left to name
 }
 
 TEST_F(IconWindowTest, MinimizingAFolderWindowClosesIt)
@@ -285,6 +287,28 @@ TEST_F(IconWindowTest, OpeningAFolderTwiceActivatesItsWindow)
     for (TWindow* child : m->ChildList)
         folderWindows += child->isA() == cvWindowClass;
     EXPECT_EQ(folderWindows, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The main window's shut-down destroys the windows, then deletes the
+// objects, then the window objects.
+TEST_F(IconWindowTest, WindowObjectsMayOutliveTheirWindowsAndObjects)
+{
+    main->AddFolderDetail(10, 10, Document("a"));
+    cvFolderIcon* sub = SubFolder(*main, "Sub", 110, 10);
+    sub->AddFolderDetail(10, 10, Document("b"));
+    cvWindow* m = OpenMain();
+    OpenFolder(m, sub);
+    Click(IconAt(m, 0)->HWindow, {5, 5});
+    DestroyWindow(m->HWindow);
+    DrainMessages();
+    main->FlushFolderDetail();
+    windows.clear();
+    delete m;
+    EXPECT_EQ(cvIconWindow::actvfldrsel, nullptr);
 }
 
 } // namespace
