@@ -92,3 +92,20 @@ int PdRunWinMain(int argc, char** argv, PdWinMainProc winMain)
     }
     return winMain(PdProgramInstance(), nullptr, commandLine.data(), SW_SHOWNORMAL);
 }
+
+bool PdAnswerHelpOrVersion(int argc, char** argv, const char* usage, const char* product, const char* version)
+{
+    if (argc != 2)
+        return false;
+    const std::string arg = argv[1];
+    std::string name = argv[0];
+    if (const std::size_t slash = name.rfind('/'); slash != std::string::npos)
+        name.erase(0, slash + 1);
+    if (arg == "--help")
+        std::printf("Usage: %s %s", name.c_str(), usage);
+    else if (arg == "--version")
+        std::printf("%s (%s) %s\n", name.c_str(), product, version);
+    else
+        return false;
+    return true;
+}

@@ -18,5 +18,11 @@ using PdWinMainProc = int (*)(HINSTANCE instance, HINSTANCE prevInstance, LPSTR 
 // retry, ignore, abort) when the box has it, else with its first button.
 int PdRunWinMain(int argc, char** argv, PdWinMainProc winMain);
 
+// The one exception to a program's own command-line rules: "--help" or
+// "--version" as the whole command line prints usage (with the program's
+// name) or "name (product) version" on standard output, before any window
+// exists. True when it did; the program then ends with 0.
+bool PdAnswerHelpOrVersion(int argc, char** argv, const char* usage, const char* product, const char* version);
+
 // The instance handle PdRunWinMain hands to WinMain.
 HINSTANCE PdProgramInstance();
