@@ -3,11 +3,13 @@
 #include "core/dtglob.h"
 #include "core/dtstring.h"
 #include "dialogs/dlgplace.h"
+#include "dialogs/dtprint.h"
 #include "dms/cvserv.h"
 #include "dms/multsel_ids.h"
 #include "objects/cvdocum.h"
 #include "objects/dsetarr.h"
 #include "objects/fldrdtls.h"
+#include "platform/owl/application.h"
 #include "platform/win/msgbox.h"
 #include "platform/win/winhelp.h"
 #include "windows/iconwind.h"
@@ -23,6 +25,8 @@ constexpr UINT failureStyle = MB_OK | MB_ICONEXCLAMATION;
 constexpr DWORD copyHelp = 2009;
 constexpr int longestDatasetEntry = 20;
 constexpr int versionControlRetrieve = 2;
+constexpr int printFileSize = 128;
+constexpr int retrieveToFile = 2;
 
 std::string Text(int id) { return cvStrings().cvGetStringCopy(id); }
 
@@ -263,6 +267,23 @@ void cvVersCtrl(cvVisibleIcon* icon, const cvText&)
         }
         return result;
     });
+}
+
+void cvPrintDoc(cvVisibleIcon* icon, const cvText&)
+{
+    cvDocumentIcon* document = DocumentOf(icon);
+    if (document == nullptr)
+        return;
+    cvIconWindow* window = cvMultSelect::parenwindow;
+    cvServices services;
+    char file[printFileSize] = {};
+    const LONG number = document->GtDocNum();
+    if (services.cvRetrieveDoc(document->GtDocDataset(), number, file, sizeof file, retrieveToFile) != 0)
+        return;
+    TApplication* app = window != nullptr ? window->GetApplication() : nullptr;
+    DesktopPrint(window != nullptr ? window->HWindow : nullptr, app != nullptr ? app->hInstance : nullptr)
+        .cvPrintDoc(file, document->GtIconText());
+    services.cvEndRetrieve(document->GtDocDataset(), number);
 }
 
 void cvCopyPro(cvVisibleIcon* icon, const cvText& argument)

@@ -78,3 +78,4 @@ void cvCheckOut(cvVisibleIcon* icon, const cvText& argument);
 void cvComment(cvVisibleIcon* icon, const cvText& argument);
 void cvAddInfo(cvVisibleIcon* icon, const cvText& argument);
 void cvVersCtrl(cvVisibleIcon* icon, const cvText& argument);
+void cvPrintDoc(cvVisibleIcon* icon, const cvText& argument);

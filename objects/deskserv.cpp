@@ -1,5 +1,7 @@
 #include "objects/deskserv.h"
 
+#include "dialogs/dtprint.h"
+
 #include "dialogs/propdlgs.h"
 #include "core/cvdiskio.h"
 #include "core/recordio.h"
@@ -73,6 +75,10 @@ int cvServiceIcon::ReceiveDrops(HWND dragWindow, const cvDropList& items)
 {
     if (!ValidDropReceived(static_cast<int>(items.size())))
         return -1;
+    // A printer service prints on its own printer; the print command goes
+    // back to the default one when it is done.
+    if (menucommand == CM_PRINT)
+        DesktopPrint::cvSetPrinter(extradata);
     SendMessage(dragWindow, static_cast<UINT>(menucommand), 0, 0);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "core/dtmsgs.h"
 #include "core/dtstring.h"
 #include "core/menudlgs.h"
+#include "dialogs/dtprint.h"
 #include "dialogs/waitcursor.h"
 #include "dms/cvserv.h"
 #include "dms/multsel.h"
@@ -213,6 +214,16 @@ void cvWindow::WMPreview(TMessage&) { cvDoMultiple(this, Text(706).c_str(), cvPr
 void cvWindow::WMCheckIn(TMessage&) { cvDoMultiple(this, Text(711).c_str(), cvCheckIn, 0); }
 void cvWindow::WMCheckOut(TMessage&) { cvDoMultiple(this, Text(712).c_str(), cvCheckOut, 0); }
 void cvWindow::WMVersionControl(TMessage&) { cvDoMultiple(this, Text(715).c_str(), cvVersCtrl, 0); }
+
+// Prints the selection on the current printer (a printer service sets it
+// before it sends this), says once which documents could not be printed,
+// and goes back to the default printer.
+void cvWindow::WMPrint(TMessage&)
+{
+    cvDoMultiple(this, Text(707).c_str(), cvPrintDoc, 0);
+    DesktopPrint::cvReportUnprinted(HWindow);
+    DesktopPrint::cvSetPrinter(cvText());
+}
 
 // ---------------------------------------------------------------- profiles and searches
 
@@ -494,7 +505,6 @@ void cvWindow::WMAbout(TMessage&)
 
 // ---------------------------------------------------------------- still to come
 
-// Printing and the alias list window are not part of this build yet; their
-// commands answer as a cancelled dialog does.
-void cvWindow::WMPrint(TMessage&) {}
+// The alias list window is not part of this build yet; its command answers
+// as a cancelled dialog does.
 void cvWindow::WMAliasList(TMessage&) {}
