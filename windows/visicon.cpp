@@ -117,7 +117,10 @@ void cvVisibleIcon::StIconDisplayMode(int mode)
         InvalidateRect(HWindow, nullptr, FALSE);
         if (mode & cvModeSelected)
             SetWindowPos(HWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        UpdateWindow(HWindow);
+        // An icon out of sight paints when it comes into sight; painting
+        // thousands of them now would show nothing.
+        if (InSight())
+            UpdateWindow(HWindow);
     }
 }
 
@@ -136,6 +139,21 @@ std::int32_t cvVisibleIcon::GtTheFolderNum()
 {
     cvFolderIcon* f = cvAsSubFolder(object);
     return f ? f->GtFolderNum() : 0;
+}
+
+bool cvVisibleIcon::InSight() const
+{
+    HWND parent = GetParent(HWindow);
+    if (!parent)
+        return true;
+    RECT icon{}, client{};
+    GetWindowRect(HWindow, &icon);
+    POINT corner{icon.left, icon.top};
+    ScreenToClient(parent, &corner);
+    GetClientRect(parent, &client);
+    const RECT here{corner.x, corner.y, corner.x + (icon.right - icon.left), corner.y + (icon.bottom - icon.top)};
+    RECT both{};
+    return IntersectRect(&both, &here, &client) != FALSE;
 }
 
 void cvVisibleIcon::ReDisplay()

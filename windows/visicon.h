@@ -59,6 +59,8 @@ public:
     POINT GtIconClickPoint() const { return POINT{clickx, clicky}; }
     // Repaints the face.
     void ReDisplay();
+    // Whether any of the icon lies in its icon window's client area.
+    bool InSight() const;
     // Takes the object's current box size (the look may have changed).
     void TakeBoxSize();
 
