@@ -7,6 +7,7 @@
 #include "alias/aliastmp.h"
 #include "core/cvdiskio.h"
 #include "core/dtglob.h"
+#include "core/dtmsgs.h"
 #include "fuzz_files.h"
 #include "objects/cvfolder.h"
 #include "offscreen_app.h"
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     FuzzPlaceFile("DESK/A.ALS", parts, 0);
     FuzzPlaceFile("DESK/B.ALS", parts, 1);
-    static const int versions[] = {100, 110, 400};
+    static const int versions[] = {100, 110, CV_FILEVERSION};
     cvDiskIO::cvFileVersion = static_cast<std::int16_t>(versions[static_cast<unsigned char>(parts[2][0]) % 3]);
     const std::vector<std::string> contents{parts[2].substr(1)};
     FuzzPlaceFile("IN.FLD", contents, 0);
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int saved = folder.cvSaveDetails(out, 0);
         _lclose(out);
         if (saved == 0) {
-            cvDiskIO::cvFileVersion = 400;
+            cvDiskIO::cvFileVersion = CV_FILEVERSION;
             cvFolderIcon::PdResetFolders();
             cvFolderIcon again(nullptr, 6, "F", "fuzz", 1, POINT{77, 69}, cvDefaultFolderColor);
             if (ReadContents(again, "Z:\\OUT.FLD") != 0) {
