@@ -35,8 +35,8 @@ std::vector<std::string> FilesMatching(const std::string& dir, const std::string
 {
     std::vector<std::string> names;
     find_t entry;
-    for (unsigned r = _dos_findfirst((dir + pattern).c_str(), _A_NORMAL | _A_ARCH | _A_HIDDEN | _A_SYSTEM, &entry); r == 0;
-         r = _dos_findnext(&entry))
+    constexpr unsigned anyFile = _A_NORMAL | _A_ARCH | _A_HIDDEN | _A_SYSTEM;
+    for (unsigned r = _dos_findfirst((dir + pattern).c_str(), anyFile, &entry); r == 0; r = _dos_findnext(&entry))
         if ((entry.attrib & _A_SUBDIR) == 0)
             names.emplace_back(entry.name);
     return names;
@@ -119,11 +119,11 @@ int FlushWritten(const std::string& path)
             return r_;              \
     } while (0)
 
-}  // namespace
-
 // The name a copy is written under before it takes its own: never an
 // existing name, which may be a link to anywhere.
 constexpr char copyName[] = "DESKCOPY.NEW";
+
+}  // namespace
 
 int cvDiskIO::cvCopy(const char* from, const char* to)
 {
