@@ -297,15 +297,15 @@ int cvDiskIO::cvSaveMenu()
 namespace {
 
 // Before a new temporary set is written over an old one: when the old one is
-// the only sealed set (a save was cut off while it replaced the final set),
-// the replacement is finished first; then what is left of temporary files
-// goes, the seal first.
+// the set the desktop is read from (a save was cut off while it replaced the
+// final set), the replacement is finished first; then what is left of
+// temporary files goes, the seal first.
 int PrepareTemporaries(cvDiskIO& io, const std::string& base)
 {
     const std::string dir = UserDir(base);
     if (dir.empty())
         return -1;
-    if (!Exists(dir + cvDeskNames::finalName + cvDeskNames::desktopExt) && cvDeskNames::HasSealedTemporarySet(dir))
+    if (cvDeskNames::SetToRead(dir) == cvDeskNames::tempName)
         PD_TRY(io.cvCopyFiles(base.c_str()));
     PD_TRY(Remove(dir + cvDeskNames::tempName + cvDeskNames::desktopExt));
     PD_TRY(FlushDir(dir));
