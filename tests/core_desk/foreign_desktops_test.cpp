@@ -70,8 +70,9 @@ TEST_F(ForeignDesktops, FolderShowsEntriesAddedToItsList)
     std::vector<std::string> titles;
     for (int i = 0; i < Folder(team)->GtNumFldrDtls(); ++i) {
         titles.emplace_back(Folder(team)->GtDetailIcon(i)->GtIconText());
-        if (titles.back() == "Entry 1")
+        if (titles.back() == "Entry 1") {
             EXPECT_EQ(Folder(team)->GtFolderDetail(i)->x, 300);
+        }
     }
     std::sort(titles.begin(), titles.end());
     EXPECT_EQ(titles, (std::vector<std::string>{"Entry 1", "Entry 2", "Entry 3", "Entry 4"}));
