@@ -1,13 +1,17 @@
 #include "alias/aliaslst.h"
 
+#include "core/dtglob.h"
 #include "objects/cvfolder.h"
 #include "core/recordio.h"
+#include "platform/win/dosruntime.h"
 #include "platform/win/files.h"
+#include "platform/win/filesync.h"
 
 #include <cctype>
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -156,4 +160,29 @@ int cvWriteAliasList(HFILE file, const cvText& owner, const cvManagerDetailArray
     if (!cvWriteInt16(file, CV_FILEVERSION) || !cvWriteInt32(file, static_cast<std::int32_t>(std::time(nullptr))))
         return -1;
     return _llseek(file, end, FILE_BEGIN) == end ? 0 : -1;
+}
+
+int cvSaveAliasListFile(const char* listName, const cvText& owner, const cvManagerDetailArray& managers,
+                        cvFolderIcon& list, std::int32_t nextId)
+{
+    const char* deskDir = cvGlobal::DeskDir.GtTextPtr();
+    if (!cvIsAliasListName(listName) || deskDir == nullptr || *deskDir == '\0')
+        return -1;
+    std::string dir = deskDir;
+    if (dir.back() != '\\')
+        dir += '\\';
+    const std::string final = dir + listName;
+    // Never a list name itself: it does not end in the list extension.
+    const std::string staged = final + ".new";
+    HFILE file = PdCreateNewFile(staged.c_str());
+    if (file == HFILE_ERROR && _unlink(staged.c_str()) == 0)  // left by a save that was cut off
+        file = PdCreateNewFile(staged.c_str());
+    if (file == HFILE_ERROR)
+        return -1;
+    bool saved = cvWriteAliasList(file, owner, managers, list, nextId) == 0 && PdFlushFile(file);
+    saved = _lclose(file) == 0 && saved;
+    saved = saved && PdReplaceFile(staged.c_str(), final.c_str()) && PdFlushDirectory(dir.c_str());
+    if (!saved)
+        _unlink(staged.c_str());
+    return saved ? 0 : -1;
 }

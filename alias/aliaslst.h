@@ -105,3 +105,11 @@ int cvReadAliasList(HFILE file, cvText* owner, cvManagerDetailArray* managers, c
 // 400 and the time once the rest is written). 0, or the first failure.
 int cvWriteAliasList(HFILE file, const cvText& owner, const cvManagerDetailArray& managers, cvFolderIcon& list,
                      std::int32_t nextId);
+
+// Saves list file listName of the desk-data directory: written whole under
+// a new name beside it, synced, and put in place by a rename, so that a
+// reader (or a power cut) finds the old list or the new one, never a part.
+// 0, or -1 for a name that is no list name or any failure (the old list
+// then stays).
+int cvSaveAliasListFile(const char* listName, const cvText& owner, const cvManagerDetailArray& managers,
+                        cvFolderIcon& list, std::int32_t nextId);

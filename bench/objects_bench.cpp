@@ -1,6 +1,7 @@
 // Folder layout on 2,000 icons, and saving and reading a desktop of 100
 // folders holding 10,000 objects against writing and reading the same bytes
-// raw. Each layout benchmark checks its result before it is timed. The
+// raw; whole saves (one file per folder, synced and replaced) of 1,000 to
+// 10,000 folders, which grow linearly. Each layout benchmark checks its result before it is timed. The
 // memory benchmark reads a desktop of all kinds with real pictures into a
 // process that has not held one before and reports what it costs.
 #include "core/cvdiskio.h"
@@ -14,6 +15,7 @@
 #include "objects/deskserv.h"
 #include "objects/kindfactory.h"
 #include "platform/win/dosdrives.h"
+#include "platform/win/dosdrives_host.h"
 #include "platform/win/dosruntime.h"
 #include "platform/win/files.h"
 #include "platform/win/gdi_internal.h"
@@ -431,6 +433,49 @@ void BM_RawRead(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
+
+// A whole save of a desktop of n folders: the temporary set, the
+// replacement of the final one, every file synced.
+void BM_SaveFolders(benchmark::State& state)
+{
+    InstallFormats();
+    const int n = static_cast<int>(state.range(0));
+    const std::string desk = Scratch() + "DESK" + std::to_string(n) + "\\";
+    _mkdir(desk.c_str());
+    _mkdir((desk + "USER").c_str());
+    cvGlobal::DeskDir.StTextStr(desk.c_str());
+    cvGlobal::EchoDir = cvText();
+    cvGlobal::UserCode.StTextStr("USER");
+    cvDiskIO::MainLocation = cvGlobal::DeskDir;
+    cvFolderIcon::PdResetFolders();
+    auto main = std::make_unique<cvFolderIcon>(nullptr, 6, "", "main", 1, kSpace, cvDefaultFolderColor);
+    for (int i = 1; i < n; ++i)
+        main->AddFolderDetail(2 + 77 * (i % 100), 2 + 69 * (i / 100),
+                              new cvFolderIcon(nullptr, cvFolderIcon::GtNextDtlId(), "", "folder",
+                                               cvFolderIcon::GtNextFolderNum(), kSpace, cvDefaultFolderColor));
+    cvGlobal::MainFolder = main.get();
+    const unsigned long listedBefore = pdhost::directoriesListed();
+    for (auto _ : state)
+        if (cvDiskIO().cvSaveAll() != 0)
+            state.SkipWithError("save failed");
+    state.SetComplexityN(n);
+    // Directory reads per save: a constant, not one per folder.
+    state.counters["dir_reads"] = benchmark::Counter(static_cast<double>(pdhost::directoriesListed() - listedBefore),
+                                                     benchmark::Counter::kAvgIterations);
+    state.counters["per_folder"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+                           benchmark::Counter::kIs1000);
+    cvGlobal::MainFolder = nullptr;
+    main->FlushFolderDetail();
+}
+BENCHMARK(BM_SaveFolders)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(10000)
+    ->Iterations(2)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -196,6 +196,10 @@ bool ReadHeaderOf(const std::string& path, int& version, long& stamp);
 // temporary set: DESKTEMP.SET complete (version 400, a time) beside a
 // DESKTEMP.MNU.
 bool HasSealedTemporarySet(const std::string& userDir);
+// The set a user directory's desktop is read from: finalName when its
+// DESKTOP.SET can be reached, else tempName when the temporary set is
+// sealed, else null. Reading and saving go by this one rule.
+const char* SetToRead(const std::string& userDir);
 }  // namespace cvDeskNames
 
 // Small text helpers of the desktop-file code.

@@ -251,3 +251,12 @@ bool cvDeskNames::HasSealedTemporarySet(const std::string& userDir)
     return !userDir.empty() && _access((userDir + tempName + menuExt).c_str(), _A_EXIST) == 0 &&
            ReadHeaderOf(userDir + tempName + desktopExt, version, stamp) && version == completeVersion && stamp != 0;
 }
+
+const char* cvDeskNames::SetToRead(const std::string& userDir)
+{
+    if (userDir.empty())
+        return nullptr;
+    if (_access((userDir + finalName + desktopExt).c_str(), _A_EXIST) == 0)
+        return finalName;
+    return HasSealedTemporarySet(userDir) ? tempName : nullptr;
+}

@@ -50,13 +50,8 @@ int cvDiskIO::cvReadAll(int newUser)
 cvSetReading::cvSetReading(const std::string& base)
 {
     const std::string dir = Str(cvDiskIO::cvGetUserDir(base.c_str()));
-    if (dir.empty())
-        return;
-    if (_access((dir + cvDeskNames::finalName + cvDeskNames::desktopExt).c_str(), _A_EXIST) == 0)
-        name_ = cvDeskNames::finalName;
-    else if (cvDeskNames::HasSealedTemporarySet(dir))
-        name_ = cvDeskNames::tempName;
-    else
+    name_ = cvDeskNames::SetToRead(dir);
+    if (name_ == nullptr)
         return;
     desktop_ = dir + name_ + cvDeskNames::desktopExt;
     cvDiskIO::readingtemp = name_ == cvDeskNames::tempName;

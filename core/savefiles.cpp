@@ -35,8 +35,8 @@ std::vector<std::string> FilesMatching(const std::string& dir, const std::string
 {
     std::vector<std::string> names;
     find_t entry;
-    for (unsigned r = _dos_findfirst((dir + pattern).c_str(), _A_NORMAL | _A_ARCH | _A_HIDDEN | _A_SYSTEM, &entry); r == 0;
-         r = _dos_findnext(&entry))
+    constexpr unsigned anyFile = _A_NORMAL | _A_ARCH | _A_HIDDEN | _A_SYSTEM;
+    for (unsigned r = _dos_findfirst((dir + pattern).c_str(), anyFile, &entry); r == 0; r = _dos_findnext(&entry))
         if ((entry.attrib & _A_SUBDIR) == 0)
             names.emplace_back(entry.name);
     return names;
@@ -119,11 +119,11 @@ int FlushWritten(const std::string& path)
             return r_;              \
     } while (0)
 
-}  // namespace
-
 // The name a copy is written under before it takes its own: never an
 // existing name, which may be a link to anywhere.
 constexpr char copyName[] = "DESKCOPY.NEW";
+
+}  // namespace
 
 int cvDiskIO::cvCopy(const char* from, const char* to)
 {
@@ -297,15 +297,15 @@ int cvDiskIO::cvSaveMenu()
 namespace {
 
 // Before a new temporary set is written over an old one: when the old one is
-// the only sealed set (a save was cut off while it replaced the final set),
-// the replacement is finished first; then what is left of temporary files
-// goes, the seal first.
+// the set the desktop is read from (a save was cut off while it replaced the
+// final set), the replacement is finished first; then what is left of
+// temporary files goes, the seal first.
 int PrepareTemporaries(cvDiskIO& io, const std::string& base)
 {
     const std::string dir = UserDir(base);
     if (dir.empty())
         return -1;
-    if (!Exists(dir + cvDeskNames::finalName + cvDeskNames::desktopExt) && cvDeskNames::HasSealedTemporarySet(dir))
+    if (cvDeskNames::SetToRead(dir) == cvDeskNames::tempName)
         PD_TRY(io.cvCopyFiles(base.c_str()));
     PD_TRY(Remove(dir + cvDeskNames::tempName + cvDeskNames::desktopExt));
     PD_TRY(FlushDir(dir));

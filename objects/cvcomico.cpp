@@ -154,11 +154,12 @@ int cvCommonIcon::GtDoesConsume() { return 0; }
 
 cvIconInfo* cvCommonIcon::GtFormatPtr() { return look; }
 
-// An alias id without a list name names no list: such a record is no alias
-// and is written back as it was read.
+// An alias id without a list name (none, or an empty text however stored)
+// names no list: such a record is no alias and is written back as read.
 int cvCommonIcon::GtIsIconAlias()
 {
-    return aliasid > 0 && aliaslistname != nullptr && aliaslistname->GtTextStrLen() > 0 ? 1 : 0;
+    const char* name = GtAliasListName();
+    return aliasid > 0 && name != nullptr && *name != '\0' ? 1 : 0;
 }
 
 int cvCommonIcon::StIconLookStatus(int status, cvIconInfo* newLook)

@@ -8,8 +8,10 @@
 #include "platform/win/files.h"
 #include "platform/win/user.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -122,13 +124,30 @@ int cvSearchIcon::GtSearchCriteriaSize() const { return criteria ? criteria->GtT
 
 int cvSearchIcon::GtCommentCriteriaSize() const { return commentcriteria ? commentcriteria->GtTextStrLen() : 0; }
 
+namespace {
+
+// Criteria as the fixed-size block the DMS reads whole: the bytes stored,
+// zero-filled to the size, since a record may hold fewer.
+std::vector<char> Block(const std::unique_ptr<cvText>& text, int size)
+{
+    std::vector<char> block(static_cast<std::size_t>(size), '\0');
+    if (text && text->GtTextPtr() != nullptr)
+        std::memcpy(block.data(), text->GtTextPtr(), static_cast<std::size_t>(std::min(size, text->GtTextStrLen())));
+    return block;
+}
+
+} // namespace
+
 std::unique_ptr<char[]> cvSearchIcon::GtCriteriaAsText() const
 {
     const char* bytes = GtSearchCriteria();
     if (bytes == nullptr)
         return nullptr;
     if (profilesearch != 0)
-        return cvServices().cvQBEToFull(bytes, GtCommentCriteria());
+        return cvServices().cvQBEToFull(Block(criteria, cvServices::qbeSize).data(),
+                                        GtCommentCriteria() != nullptr
+                                            ? Block(commentcriteria, cvServices::qbeCommentSize).data()
+                                            : nullptr);
     return std::unique_ptr<char[]>(criteria->GtCopyOfStr());
 }
 
@@ -175,7 +194,8 @@ void cvSearchIcon::OpenIcon()
         return;
     }
     if (profile)
-        services.cvStQBECrit(GtSearchCriteria(), GtCommentCriteria());
+        services.cvStQBECrit(Block(criteria, cvServices::qbeSize).data(),
+                             Block(commentcriteria, cvServices::qbeCommentSize).data());
     else
         services.cvStFullTextCrit(GtSearchCriteria());
     SendRunSearch(parent->HWindow, profile, &saved);

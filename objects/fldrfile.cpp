@@ -231,7 +231,9 @@ int cvFolderIcon::ReadOneEntry(HFILE file, AliasStartArray* aliasStart, int file
         if (object == nullptr)
             return -1;
     }
-    if (!object->AmIValid()) {
+    // The record's own type must be the entry's: it is written back as the
+    // entry's type, and a kind read as another could not be read again.
+    if (!object->AmIValid() || (type != cvAliasEntryType && object->GtIconType() != type)) {
         delete object;
         return -1;
     }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -37,11 +38,14 @@ int accessFlags(UINT mode)
 // never waits for a FIFO's other end.
 HFILE openHost(const std::string& host, int flags, mode_t mode, WORD& error)
 {
-    pdhost::NameChange change(host);
-    const bool existed = (flags & O_CREAT) && PdFileChangesObserved() && pdhost::exists(host);
+    const bool creating = (flags & O_CREAT) != 0;
+    std::optional<pdhost::NameChange> change;
+    if (creating)
+        change.emplace(host);
+    const bool existed = creating && PdFileChangesObserved() && pdhost::exists(host);
     const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
-    if (fd >= 0 && (flags & O_CREAT)) {
-        change.added();
+    if (fd >= 0 && creating) {
+        change->added();
         if (PdFileChangesObserved())
             PdNoteFileChange(existed ? PdFileChange{PdFileChange::Kind::truncate, host, {}, 0, {}}
                                      : PdFileChange{PdFileChange::Kind::create, host, {}, 0, {}});

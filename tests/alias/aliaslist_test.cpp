@@ -3,10 +3,12 @@
 #include "alias/aliaslst.h"
 #include "tests/alias/alias_world.h"
 #include "tests/objects_kinds/record_bytes.h"
+#include "tests/support/power_cut.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <set>
 #include <fstream>
 #include <iterator>
 
@@ -138,3 +140,57 @@ TEST(AliasListNames, OnlyPlainListFileNames)
 }
 
 } // namespace
+
+namespace {
+
+// A list saved over an old one, cut by a power loss at any moment, reads as
+// the old list or the new one; a new list is there whole or not at all.
+TEST(AliasListSave, EveryCutLeavesTheOldOrTheNewList)
+{
+    AliasWorld aliases;
+    aliases.WriteTeamList();
+    const std::string dir = aliases.world.drives.hostPath("DESK");
+    const auto entriesOf = [](const char* path) {
+        const HFILE file = _lopen(path, READ);
+        if (file == HFILE_ERROR)
+            return -1;
+        cvText owner;
+        cvManagerDetailArray managers;
+        std::int32_t next = 0;
+        cvFolderIcon list(nullptr, 80, nullptr, nullptr, -1, POINT{77, 69}, cvDefaultFolderColor);
+        const int r = cvReadAliasList(file, &owner, &managers, list, &next);
+        _lclose(file);
+        const int entries = list.GtNumFldrDtls();
+        list.FlushFolderDetail();
+        return r == 0 ? entries : -2;
+    };
+    ASSERT_EQ(entriesOf("C:\\DESK\\TEAM.ALS"), 3);
+
+    cvFolderIcon list(nullptr, 90, nullptr, nullptr, -1, POINT{77, 69}, cvDefaultFolderColor);
+    for (int i = 1; i <= 4; ++i) {
+        auto* doc = new cvDocumentIcon(nullptr, 90 + i, nullptr, "Memo", i, "TEXT", "MAIN");
+        doc->StAliasId(-i);
+        list.AddFolderDetail(2 + 80 * i, 2, doc);
+    }
+    cvManagerDetailArray managers;
+    PowerCutRecorder recorder(dir);
+    ASSERT_EQ(cvSaveAliasListFile("TEAM.ALS", cvText("OWNER"), managers, list, -5), 0);
+    ASSERT_EQ(cvSaveAliasListFile("CREW.ALS", cvText("OWNER"), managers, list, -5), 0);
+    recorder.stop();
+    list.FlushFolderDetail();
+    EXPECT_EQ(cvSaveAliasListFile("..\\OUT.ALS", cvText("OWNER"), managers, list, -5), -1);
+
+    const TreeState saved = PowerCutRecorder::snapshot(dir);
+    std::set<std::pair<int, int>> seen;
+    for (const TreeState& state : recorder.possibleStates()) {
+        PowerCutRecorder::materialize(state, dir);
+        const int team = entriesOf("C:\\DESK\\TEAM.ALS"), crew = entriesOf("C:\\DESK\\CREW.ALS");
+        EXPECT_TRUE(team == 3 || team == 4) << team;
+        EXPECT_TRUE(crew == -1 || crew == 4) << crew;
+        seen.insert({team, crew});
+    }
+    EXPECT_TRUE(seen.count({3, -1}) && seen.count({4, 4}));
+    PowerCutRecorder::materialize(saved, dir);
+}
+
+}  // namespace

@@ -70,8 +70,9 @@ TEST_F(ForeignDesktops, FolderShowsEntriesAddedToItsList)
     std::vector<std::string> titles;
     for (int i = 0; i < Folder(team)->GtNumFldrDtls(); ++i) {
         titles.emplace_back(Folder(team)->GtDetailIcon(i)->GtIconText());
-        if (titles.back() == "Entry 1")
+        if (titles.back() == "Entry 1") {
             EXPECT_EQ(Folder(team)->GtFolderDetail(i)->x, 300);
+        }
     }
     std::sort(titles.begin(), titles.end());
     EXPECT_EQ(titles, (std::vector<std::string>{"Entry 1", "Entry 2", "Entry 3", "Entry 4"}));
@@ -229,25 +230,28 @@ TEST_F(ForeignDesktops, SaveNeverWritesThroughALink)
 // name reads, and is written back as it was read, so it never vanishes.
 TEST_F(ForeignDesktops, AliasIdWithoutListNameIsKept)
 {
-    ASSERT_EQ(cvGlobal::cvSetToDefault(), 0);
-    cvFolderIcon* letters = DeskFilesWorld::AddFolder("Letters");
-    auto* memo = new cvDocumentIcon(nullptr, cvFolderIcon::GtNextDtlId(), "DOCICON", "Memo", 4711, "TEXT", "MAIN");
-    memo->StAliasId(aliasIdMark);
-    letters->AddFolderDetail(2, 2, memo);
-    ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
-    // As another program wrote it: alias id 5 and an empty list name in a
-    // document entry.
-    const std::string file = FolderFile(letters->GtFolderNum());
-    std::string bytes = Read(file);
-    ASSERT_TRUE(SetAliasIdWithoutList(bytes));
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-
-    for (int round = 0; round < 2; ++round) {
-        ASSERT_EQ(ReadAgain(), 0) << round;
-        EXPECT_TRUE(w.TakeCaptions().empty()) << round;
-        EXPECT_EQ(DeskFilesWorld::Shape(), "Letters[Memo]") << round;
+    for (const bool storedZero : {false, true}) {
+        DeskFilesWorld::ResetDesktop();
+        ASSERT_EQ(cvGlobal::cvSetToDefault(), 0);
+        cvFolderIcon* letters = DeskFilesWorld::AddFolder("Letters");
+        auto* memo = new cvDocumentIcon(nullptr, cvFolderIcon::GtNextDtlId(), "DOCICON", "Memo", 4711, "TEXT", "MAIN");
+        memo->StAliasId(aliasIdMark);
+        letters->AddFolderDetail(2, 2, memo);
         ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
-        EXPECT_EQ(Read(file), bytes) << round;
+        // As another program wrote it: alias id 5 and an empty list name in
+        // a document entry.
+        const std::string file = FolderFile(letters->GtFolderNum());
+        std::string bytes = Read(file);
+        ASSERT_TRUE(SetAliasIdWithoutList(bytes, storedZero));
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_EQ(ReadAgain(), 0) << round;
+            EXPECT_TRUE(w.TakeCaptions().empty()) << round;
+            EXPECT_EQ(DeskFilesWorld::Shape(), "Letters[Memo]") << storedZero << round;
+            ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
+            EXPECT_EQ(Read(file), bytes) << storedZero << round;
+        }
     }
 }
 

@@ -117,13 +117,15 @@ inline std::vector<std::string> SaveDesktopOfEveryFileKind(DeskFilesWorld& w)
 inline constexpr int aliasIdMark = -0x1234;
 
 // Gives the record saved with aliasIdMark alias id 5 and an empty list name,
-// as another program may write it; false when the mark is not in bytes.
-inline bool SetAliasIdWithoutList(std::string& bytes)
+// as another program may write it: no bytes at all, or (storedZero) a
+// single zero byte; false when the mark is not in bytes.
+inline bool SetAliasIdWithoutList(std::string& bytes, bool storedZero = false)
 {
     const std::string mark("\xcc\xed", 2);
     const std::size_t at = bytes.find(mark);
     if (at == std::string::npos)
         return false;
-    bytes.replace(at, mark.size(), std::string("\x05\0\0\0\0\0", 6));
+    bytes.replace(at, mark.size(),
+                  storedZero ? std::string("\x05\0\0\0\x01\0\0", 7) : std::string("\x05\0\0\0\0\0", 6));
     return true;
 }

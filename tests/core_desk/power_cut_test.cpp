@@ -26,10 +26,12 @@ protected:
 
     // Records a save of the desktop as it is now; every state a cut may
     // leave must read as old or as now.
-    void ExpectEveryCutReadsWhole(const std::string& oldShape)
+    void ExpectEveryCutReadsWhole(const std::string& oldShape, bool withEcho = false)
     {
         const std::string newShape = DeskFilesWorld::Shape();
-        const std::string dir = w.DeskUserDir();
+        std::vector<std::string> dir{w.DeskUserDir()};
+        if (withEcho)
+            dir.push_back(w.EchoUserDir());
         PowerCutRecorder recorder(dir);
         ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
         recorder.stop();
@@ -69,6 +71,19 @@ TEST_F(PowerCut, EveryCutOfASaveReadsWhole)
     auto* letters = static_cast<cvFolderIcon*>(cvGlobal::MainFolder->GtDetailIcon(0));
     letters->DelFolderDetail(letters->GtDetailIcon(0), 1);
     ExpectEveryCutReadsWhole(oldShape);
+}
+
+// The same with an echo directory, whose copy is read when it is newer.
+TEST_F(PowerCut, EveryCutOfASaveWithAnEchoReadsWhole)
+{
+    DeskFilesWorld::Configure(true);
+    ASSERT_EQ(cvGlobal::cvSetToDefault(), 0);
+    DeskFilesWorld::AddFolder("Letters");
+    ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
+    ASSERT_EQ(ReadAgain(), 0);
+    const std::string oldShape = DeskFilesWorld::Shape();
+    DeskFilesWorld::AddFolder("New");
+    ExpectEveryCutReadsWhole(oldShape, true);
 }
 
 // The same for a save that first finishes one cut off while it replaced the

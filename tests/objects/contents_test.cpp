@@ -207,6 +207,17 @@ TEST_F(ContentsTest, DamagedListsFailCleanly)
         int count = 0;
         EXPECT_EQ(ReadList(*back, c.bytes, count), -1) << c.what;
     }
+
+    // A folder entry whose record says another type: it would be written
+    // back under that type, which no reader takes for a folder.
+    cvFolderIcon* single = NewFolder(2);
+    SubFolder(*single, 5, 2, 2);
+    std::string other = Written([&](HFILE f) { return single->cvSaveIconDetails(f, 0); });
+    const std::size_t typeAt = other.find(std::string("sub\0", 4)) + 4;
+    ASSERT_EQ(other.substr(typeAt, 2), std::string("\1\0", 2));
+    other[typeAt] = '\xfe';
+    int count = 0;
+    EXPECT_EQ(ReadList(*NewFolder(501), other, count), -1);
 }
 
 TEST_F(ContentsTest, FoldersCopyAndMove)

@@ -147,6 +147,46 @@ TEST_F(DmsOpen, DocumentIsRetrievedFromItsDataset)
     EXPECT_EQ(dms.world.boxes[0].caption, "3050");
 }
 
+// A profile search whose record holds shorter criteria blocks than the DMS
+// reads hands it the bytes held, zero-filled (not what lies beyond them).
+TEST_F(DmsOpen, ShortCriteriaBlocksAreFilled)
+{
+    TWindow parent(nullptr, "");
+    parent.HWindow = window.hwnd;
+    char criteria[cvServices::qbeSize] = "name=Memo";
+    char comment[cvServices::qbeCommentSize] = "about fences";
+    cvSearchIcon whole(&parent, 50, nullptr, "Memos", 50, POINT{77, 69}, 0x02000000, 1, criteria, comment);
+    HFILE f = _lcreat("C:\\SEARCH.REC", 0);
+    ASSERT_EQ(whole.cvSave(f, 0), 0);
+    _lclose(f);
+    std::string bytes = dms.world.drives.readFile("SEARCH.REC");
+    const auto shorten = [&bytes](int size, const std::string& text) {
+        const std::string stored = std::string{char(size & 0xFF), char(size >> 8), char(size & 0xFF), char(size >> 8)} + text;
+        const std::size_t at = bytes.find(stored);
+        ASSERT_NE(at, std::string::npos) << text;
+        const int kept = static_cast<int>(text.size()) + 1;
+        bytes.replace(at, 4 + static_cast<std::size_t>(size),
+                      std::string{char(size & 0xFF), char(size >> 8), char(kept), 0} + text + '\0');
+    };
+    shorten(cvServices::qbeSize, "name=Memo");
+    shorten(cvServices::qbeCommentSize, "about fences");
+    dms.world.drives.writeFile("SEARCH.REC", bytes);
+
+    f = _lopen("C:\\SEARCH.REC", READ);
+    cvSearchIcon search(51, f, 400);
+    _lclose(f);
+    ASSERT_TRUE(search.AmIValid());
+    EXPECT_EQ(search.GtSearchCriteriaSize(), 10);
+    search.StParentPtr(&parent);
+    search.OpenIcon();
+    char got[cvServices::qbeSize] = {};
+    char gotComment[cvServices::qbeCommentSize] = {};
+    cvServices().cvGtQBECrit(got, gotComment);
+    EXPECT_STREQ(got, "name=Memo");
+    EXPECT_STREQ(gotComment, "about fences");
+    EXPECT_NE(search.GtCriteriaAsText(), nullptr);
+}
+
 TEST_F(DmsOpen, SearchRunsInItsWindowWithItsCriteriaAndScope)
 {
     TWindow parent(nullptr, "");

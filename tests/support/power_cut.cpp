@@ -28,10 +28,13 @@ struct EntryChange {
     int needs = -1;                   // index of the pending change that made from, or -1
 };
 
+// The directory of a model path ("1:A/B" -> "1:A", "1:B" -> "1:").
 std::string Parent(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    if (slash != std::string::npos)
+        return path.substr(0, slash);
+    return path.substr(0, path.find(':') + 1);
 }
 
 class Model {
@@ -175,7 +178,12 @@ private:
 
 } // namespace
 
-PowerCutRecorder::PowerCutRecorder(std::string hostRoot) : root_(std::move(hostRoot)), start_(snapshot(root_))
+PowerCutRecorder::PowerCutRecorder(std::string hostRoot) : PowerCutRecorder(std::vector<std::string>{std::move(hostRoot)})
+{
+}
+
+PowerCutRecorder::PowerCutRecorder(std::vector<std::string> hostRoots)
+    : roots_(std::move(hostRoots)), start_(snapshot(roots_))
 {
     PdObserveFileChanges([this](const PdFileChange& change) { changes_.push_back(change); });
 }
@@ -191,13 +199,16 @@ void PowerCutRecorder::stop()
 
 std::vector<TreeState> PowerCutRecorder::possibleStates() const
 {
-    const std::string prefix = root_ + "/";
     const auto relative = [&](const std::string& path) -> std::optional<std::string> {
-        if (path == root_)
-            return std::string();
-        if (path.compare(0, prefix.size(), prefix) != 0)
-            return std::nullopt;
-        return path.substr(prefix.size());
+        for (std::size_t i = 0; i < roots_.size(); ++i) {
+            const std::string tree = std::to_string(i) + ":";
+            if (path == roots_[i])
+                return tree;
+            const std::string prefix = roots_[i] + "/";
+            if (path.compare(0, prefix.size(), prefix) == 0)
+                return tree + path.substr(prefix.size());
+        }
+        return std::nullopt;
     };
     Model model(start_);
     std::set<TreeState> all;
@@ -219,31 +230,35 @@ std::vector<TreeState> PowerCutRecorder::possibleStates() const
     return {all.begin(), all.end()};
 }
 
-TreeState PowerCutRecorder::snapshot(const std::string& hostRoot)
+TreeState PowerCutRecorder::snapshot(const std::vector<std::string>& hostRoots)
 {
     TreeState state;
-    for (const auto& e : fs::recursive_directory_iterator(hostRoot)) {
-        const std::string name = fs::relative(e.path(), hostRoot).string();
-        if (e.is_directory()) {
-            state[name + "/"] = "";
-        } else {
-            std::ifstream in(e.path(), std::ios::binary);
-            state[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    for (std::size_t i = 0; i < hostRoots.size(); ++i)
+        for (const auto& e : fs::recursive_directory_iterator(hostRoots[i])) {
+            const std::string name = std::to_string(i) + ":" + fs::relative(e.path(), hostRoots[i]).string();
+            if (e.is_directory()) {
+                state[name + "/"] = "";
+            } else {
+                std::ifstream in(e.path(), std::ios::binary);
+                state[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
         }
-    }
     return state;
 }
 
-void PowerCutRecorder::materialize(const TreeState& state, const std::string& hostRoot)
+void PowerCutRecorder::materialize(const TreeState& state, const std::vector<std::string>& hostRoots)
 {
-    for (const auto& e : fs::directory_iterator(hostRoot))
-        fs::remove_all(e.path());
+    for (const std::string& root : hostRoots)
+        for (const auto& e : fs::directory_iterator(root))
+            fs::remove_all(e.path());
     for (const auto& [name, content] : state) {
+        const std::size_t colon = name.find(':');
+        const std::string path = hostRoots.at(std::stoul(name.substr(0, colon))) + "/" + name.substr(colon + 1);
         if (!name.empty() && name.back() == '/') {
-            fs::create_directories(hostRoot + "/" + name);
+            fs::create_directories(path);
             continue;
         }
-        fs::create_directories(fs::path(hostRoot + "/" + name).parent_path());
-        std::ofstream(hostRoot + "/" + name, std::ios::binary | std::ios::trunc) << content;
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
     }
 }

@@ -17,14 +17,17 @@
 #include <string>
 #include <vector>
 
-// A state of a tree: relative path to content; directories end with '/'
-// and have none.
+// A state of the trees watched: path to content, each path the tree's
+// index, ':' and the path relative to its root; directories end with '/' and
+// have no content.
 using TreeState = std::map<std::string, std::string>;
 
 class PowerCutRecorder {
 public:
-    // Starts recording the changes under hostRoot (an existing directory).
+    // Starts recording the changes under hostRoot (an existing directory),
+    // or under each of several.
     explicit PowerCutRecorder(std::string hostRoot);
+    explicit PowerCutRecorder(std::vector<std::string> hostRoots);
     ~PowerCutRecorder();
     PowerCutRecorder(const PowerCutRecorder&) = delete;
     PowerCutRecorder& operator=(const PowerCutRecorder&) = delete;
@@ -38,14 +41,19 @@ public:
     // leave, the state without a cut included.
     std::vector<TreeState> possibleStates() const;
 
-    // The tree under hostRoot as it is now.
-    static TreeState snapshot(const std::string& hostRoot);
+    // The trees as they are now.
+    static TreeState snapshot(const std::vector<std::string>& hostRoots);
+    static TreeState snapshot(const std::string& hostRoot) { return snapshot(std::vector<std::string>{hostRoot}); }
 
-    // Makes the tree under hostRoot hold exactly state.
-    static void materialize(const TreeState& state, const std::string& hostRoot);
+    // Makes the trees hold exactly state.
+    static void materialize(const TreeState& state, const std::vector<std::string>& hostRoots);
+    static void materialize(const TreeState& state, const std::string& hostRoot)
+    {
+        materialize(state, std::vector<std::string>{hostRoot});
+    }
 
 private:
-    std::string root_;
+    std::vector<std::string> roots_;
     TreeState start_;
     std::vector<PdFileChange> changes_;
     bool recording_ = true;
