@@ -35,9 +35,23 @@ namespace {
 
 constexpr int driveX = 24;
 
+constexpr char usage[] =
+    "usage: deskfile dump DIR | check DIR | rewrite DIR | alias FILE\n"
+    "       deskfile --help | --version\n"
+    "Inspects and repairs a user's desktop files with the desktop's own readers and writers.\n"
+    "DIR is the user's directory inside the desk-data directory (a host path).\n"
+    "  dump DIR      prints DESKTOP.SET, DESKTOP.MNU and every folder file reachable from the\n"
+    "                main folder as JSON, with every field of every record\n"
+    "  check DIR     reads everything; exit status 1 and a message naming the first damaged\n"
+    "                record (file, record, offset), 0 when the desktop reads whole\n"
+    "  rewrite DIR   reads the desktop and saves it again, as the desktop does (it also finishes\n"
+    "                a save that was cut off)\n"
+    "  alias FILE    prints an alias list file (*.als) as JSON\n"
+    "Exit status: 0 done, 1 damaged or failed, 2 wrong arguments.\n";
+
 int Usage()
 {
-    std::cerr << "usage: deskfile dump DIR | check DIR | rewrite DIR | alias FILE\n";
+    std::cerr << usage;
     return 2;
 }
 
@@ -140,6 +154,14 @@ int DumpAlias(const std::string& hostFile)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::cout << usage;
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::cout << "deskfile (Corvane Paperdesk) " << PD_VERSION << "\n";
+        return 0;
+    }
     if (argc != 3)
         return Usage();
     const std::string command = argv[1];

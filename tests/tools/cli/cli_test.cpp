@@ -45,6 +45,7 @@ const std::vector<Program> programs = {
     {"dmsadmin",
      {"create", "dataset add", "dataset list", "group add", "group list", "user add", "user list", "app add",
       "app list", "import", "search profile", "search text", "export", "check", "upgrade", "--version"}},
+    {"deskfile", {"dump DIR", "check DIR", "rewrite DIR", "alias FILE", "--version"}},
 };
 
 TEST(CommandLine, HelpNamesEverythingAndVersionAnswers)
@@ -63,7 +64,7 @@ TEST(CommandLine, HelpNamesEverythingAndVersionAnswers)
 
 TEST(CommandLine, ToolsRefuseABadArgumentWithTheirUsage)
 {
-    for (const char* tool : {"dmsadmin"}) {
+    for (const char* tool : {"dmsadmin", "deskfile"}) {
         const Ran bad = RunProgram(tool, "--no-such-option", true);
         EXPECT_EQ(bad.status, 2) << tool;
         EXPECT_NE(bad.out.find("usage"), std::string::npos) << bad.out;
