@@ -128,6 +128,20 @@ void defaultSysKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
+namespace {
+
+// A top-level window's text is its title for the host too: task bars,
+// window lists and tools that look for a window by its name.
+void ShowTitleToHost(WindowRecord& r)
+{
+    if (r.isChild())
+        return;
+    if (QWidget* w = r.outer())
+        w->setWindowTitle(PdAnsiToQString(r.text.c_str(), static_cast<int>(r.text.size())));
+}
+
+} // namespace
+
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     WindowRecord* r = Record(hwnd);
@@ -138,6 +152,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
         if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
             r->text = cs->lpszName;
+        ShowTitleToHost(*r);
         return TRUE;
     }
     case WM_NCCALCSIZE: {
@@ -176,6 +191,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_ICONERASEBKGND: return DefaultErase(hwnd, reinterpret_cast<HDC>(wParam));
     case WM_SETTEXT:
         r->text = textFrom(lParam);
+        ShowTitleToHost(*r);
         if (r->frame && !r->isChild())
             PaintNonClient(*r);
         return TRUE;
