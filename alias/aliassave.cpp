@@ -237,7 +237,7 @@ cvAliasSaveResult cvSaveAliasFile(const char* name, cvAliasListData& data, const
         cvManagerDetailArray diskManagers;
         cvAliasListData onDisk{cvText(), &diskManagers, diskList.get(), -1};
         if (diskList && result && cvReadAliasFile(name, onDisk) == 0) {
-            cvAliasListData mergedData{data.owner, &diskManagers, result.get(), data.nextid};
+            cvAliasListData mergedData{data.owner, &diskManagers, data.list, data.nextid};
             // The merge writes into a copy of data, so a failed write leaves
             // this desktop's list as it was.
             cvManagerDetailArray mergedManagers;

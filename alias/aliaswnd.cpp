@@ -224,11 +224,16 @@ void cvAliasWindow::OpenAliasList(TMessage&)
         if (dialog.Execute() != IDOK)
             return;
     }
+    OpenList(chosen.GtTextPtr());
+}
+
+void cvAliasWindow::OpenList(const char* name)
+{
     ClearList();
     cvAliasListData data = Data();
     {
         cvWaitCursor wait;
-        if (cvReadAliasFile(chosen.GtTextPtr(), data) != 0)
+        if (cvReadAliasFile(name, data) != 0)
             folder->FlushFolderDetail();
     }
     owner = data.owner;
@@ -237,7 +242,7 @@ void cvAliasWindow::OpenAliasList(TMessage&)
     edits.Reset(*folder);
     listread = true;
     changed = 0;
-    listname = chosen;
+    listname = cvText(name);
     for (int i = 0; i < folder->GtNumFldrDtls(); ++i)
         if (cvCommonIcon* entry = folder->GtDetailIcon(i))
             entry->StIconDisplayMode(cvModeNormal);
@@ -266,14 +271,19 @@ void cvAliasWindow::SaveAliasListAs(TMessage&)
         if (dialog.Execute() != IDOK || name.GtTextStrLen() == 0)
             return;
     }
-    owner = newOwner;
-    listname = name;
+    SaveListAs(newOwner.GtTextPtr(), name.GtTextPtr());
+}
+
+int cvAliasWindow::SaveListAs(const char* ownerCode, const char* name)
+{
+    owner.StTextStr(ownerCode);
+    listname = cvText(name);
     // Under a new name the list replaces the file as it stands here.
     listread = false;
     FindOwnManager();
-    const std::string upper = Cased(Str(listname), true);
-    cvSaveAliasList(upper.c_str(), 1);
+    const int result = cvSaveAliasList(Cased(Str(listname), true).c_str(), 1);
     SetAliasCaption();
+    return result;
 }
 
 int cvAliasWindow::cvSaveAliasList(const char* name, int quiet)
@@ -409,6 +419,17 @@ void cvAliasWindow::AliasManagers(TMessage&)
 }
 
 void cvAliasWindow::AliasHelp(TMessage&) { cvGlobal::CallForHelp(HWindow, HELP_CONTEXT, aliasListHelp); }
+
+void cvAliasWindow::DefWndProc(TMessage& msg)
+{
+    // The desktop's other commands reach this window while it holds the
+    // desktop's focus: they are the main window's.
+    if (msg.Message >= CM_NEWSEARCH && msg.Message <= CM_ABOUT && Parent != nullptr && Parent->HWindow) {
+        msg.Result = SendMessage(Parent->HWindow, msg.Message, msg.WParam, msg.LParam);
+        return;
+    }
+    cvIconWindow::DefWndProc(msg);
+}
 
 void cvAliasWindow::ExitAliasList(TMessage&) { SendMessage(HWindow, WM_CLOSE, 0, 0); }
 

@@ -41,6 +41,7 @@ public:
     void ConsumeSelections() override;
     void WMLButtonDouble(TMessage& msg) override;
     void WMClose(TMessage& msg) override;
+    void DefWndProc(TMessage& msg) override;
 
     // ---- commands ----
     void NewAliasList(TMessage& msg);
@@ -54,6 +55,10 @@ public:
     void AliasHelp(TMessage& msg);
     void AliasMenuState(TMessage& msg);
 
+    // What Open and Save as do once their dialogs agreed: reads list file
+    // name into the window; saves the list quietly as owner's list name.
+    void OpenList(const char* name);
+    int SaveListAs(const char* ownerCode, const char* name);
     // Writes the list under name: 0, or -1 after the failure message.
     // quiet: no message on success.
     int cvSaveAliasList(const char* name, int quiet);
