@@ -5,7 +5,8 @@
 set -eu
 bin=$1 display=$2 out=$3
 mkdir -p "$out"
-for name in browse-files browse-dirs change-icon colors formats document search service application; do
+for name in browse-files browse-dirs change-icon colors formats document search service application \
+            alias-new alias-open alias-managers alias-props folder-props alias-window; do
     DISPLAY=$display "$bin/pddialogs" "$name" >/dev/null 2>&1 &
     pid=$!
     # wait until a window is mapped, then give it a moment to paint
