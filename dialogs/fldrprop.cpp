@@ -19,7 +19,6 @@
 #include "platform/win/winhelp.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -55,28 +54,6 @@ void ShowSpace(HWND dialog, int id, int value)
 bool SameName(const std::string& a, const char* b) { return b != nullptr && strcasecmp(a.c_str(), b) == 0; }
 
 } // namespace
-
-int OnlyNumbers(std::string& text, int min, int max)
-{
-    std::string cleaned;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(cleaned),
-                 [](unsigned char c) { return std::isdigit(c) || c == ' '; });
-    bool clean = cleaned.size() == text.size();
-    if (cleaned.find_first_not_of(' ') == std::string::npos) {
-        cleaned = "0";
-        clean = false;
-    }
-    long value = 0;
-    for (char c : cleaned)
-        if (c != ' ')
-            value = std::min<long>(value * 10 + (c - '0'), max + 1L);
-    if (value > max || value < min) {
-        cleaned = std::to_string(value > max ? max : min);
-        clean = false;
-    }
-    text = cleaned;
-    return clean ? 1 : 0;
-}
 
 // ---------------------------------------------------------------- the sample
 
@@ -236,13 +213,7 @@ std::string cvFolderPropDlg::ChosenList()
     return text == blankEntry ? std::string() : text;
 }
 
-static int CleanSpace(HWND dialog, int id)
-{
-    std::string text = ItemText(dialog, id, 16);
-    if (!OnlyNumbers(text, spaceMin, spaceMax))
-        SetDlgItemText(dialog, id, text.c_str());
-    return std::atoi(text.c_str());
-}
+static int CleanSpace(HWND dialog, int id) { return cvCleanRangeField(dialog, id, spaceMin, spaceMax); }
 
 void cvFolderPropDlg::EdHorSpace(TMessage& msg)
 {

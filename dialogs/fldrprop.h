@@ -69,8 +69,3 @@ private:
     cvBitmapControl* image;
     cvFolderBackground* sample;
 };
-
-// The cleaning of the spacing fields: every character but digits and
-// blanks removed, empty = "0", the value clamped to min..max; text gets the
-// cleaned form. 1 when text was clean and in range, else 0.
-int OnlyNumbers(std::string& text, int min, int max);

@@ -132,20 +132,6 @@ TEST_F(AliasDialogs, AliasPropertiesShowTheListAndKeepTheDescription)
     EXPECT_STREQ(alias.GtIconText(), "Memo of May");
 }
 
-TEST(FolderSpacing, CleanedAndClamped)
-{
-    const struct {
-        const char* typed;
-        const char* cleaned;
-        int clean;
-    } cases[] = {{"12a", "12", 0}, {"700", "512", 0}, {"", "5", 0}, {" 40", " 40", 1}, {"4", "5", 0}, {"x", "5", 0}};
-    for (const auto& c : cases) {
-        std::string text = c.typed;
-        EXPECT_EQ(OnlyNumbers(text, 5, 512), c.clean) << c.typed;
-        EXPECT_EQ(text, c.cleaned) << c.typed;
-    }
-}
-
 TEST_F(AliasDialogs, FolderPropertiesApplyOnlyOnOk)
 {
     WriteList("TEAM.ALS", "CLERK", {}, {0, 1});
@@ -180,9 +166,12 @@ TEST_F(AliasDialogs, FolderPropertiesApplyOnlyOnOk)
     std::vector<std::string> offered, spacing;
     driver.Then([&](HWND d) {
         offered = Entries(d, IDC_FLDRSHARE, true);
+        DialogDriver::TypeAndLeave(d, IDC_FLDRHOR, "");
+        spacing = {DialogDriver::Text(d, IDC_FLDRHOR)};
         DialogDriver::TypeAndLeave(d, IDC_FLDRHOR, "12a");
         DialogDriver::TypeAndLeave(d, IDC_FLDRVER, "700");
-        spacing = {DialogDriver::Text(d, IDC_FLDRHOR), DialogDriver::Text(d, IDC_FLDRVER)};
+        spacing.push_back(DialogDriver::Text(d, IDC_FLDRHOR));
+        spacing.push_back(DialogDriver::Text(d, IDC_FLDRVER));
         DialogDriver::Type(d, IDC_FLDRDESC, "Renamed");
         DialogDriver::Click(d, IDC_FLDRDEFCOLOR);
         DialogDriver::SelectInList(d, IDC_FLDRSHARE, IndexOf(d, IDC_FLDRSHARE, "        ", true), true);
@@ -190,7 +179,7 @@ TEST_F(AliasDialogs, FolderPropertiesApplyOnlyOnOk)
     });
     EXPECT_EQ(shared->IconProperties(), 0);
     EXPECT_EQ(offered, (std::vector<std::string>{"        ", "FREE.ALS", "TEAM.ALS"}));
-    EXPECT_EQ(spacing, (std::vector<std::string>{"12", "512"}));
+    EXPECT_EQ(spacing, (std::vector<std::string>{"5", "12", "512"}));
     EXPECT_STREQ(shared->GtIconText(), "Renamed");
     EXPECT_EQ(shared->GtFolderColor(), cvDefaultFolderColor);
     EXPECT_EQ(shared->GtFolderSpace().x, 12);

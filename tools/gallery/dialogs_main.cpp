@@ -147,14 +147,14 @@ int Run(const std::string& name)
         {"alias-new",
          [] {
              WriteSampleLists();
-             cvText owner(cvDmsUserCodes().empty() ? "" : cvDmsUserCodes().front().c_str()), name("team.als");
-             return cvNewAliasDlg(nullptr, owner, name).Execute();
+             cvText owner(cvDmsUserCodes().empty() ? "" : cvDmsUserCodes().front().c_str()), list("team.als");
+             return cvNewAliasDlg(nullptr, owner, list).Execute();
          }},
         {"alias-open",
          [] {
              WriteSampleLists();
-             cvText name;
-             return cvOpenAliasDlg(nullptr, name, "ALICE", false).Execute();
+             cvText list;
+             return cvOpenAliasDlg(nullptr, list, "ALICE", false).Execute();
          }},
         {"alias-managers",
          [] {
