@@ -1,6 +1,7 @@
 #include "objects/cvfolder.h"
 
 #include "core/cvdiskio.h"
+#include "dialogs/fldrprop.h"
 #include "look/cvicoinf.h"
 #include "objects/kindfactory.h"
 #include "objects/objmsgs.h"
@@ -192,11 +193,9 @@ void cvFolderIcon::IconInformation() {}
 
 int cvFolderIcon::IconProperties() { return IconProperties(0); }
 
-int cvFolderIcon::IconProperties(int /*page*/)
+int cvFolderIcon::IconProperties(int page)
 {
-    // the folder properties dialog belongs to the folder windows; until it
-    // is there, nothing is confirmed
-    return -1;
+    return GtParentPtr() != nullptr ? cvFolderProperties(GtParentPtr(), *this, page) : -1;
 }
 
 POINT cvFolderIcon::AddFolderDetail(cvCommonIcon* object)

@@ -2,6 +2,8 @@
 // desktop's focus: new objects, properties, the document and search
 // commands through the DMS, settings, window arrangement and help.
 #include "access/accrightsdlg.h"
+#include "alias/aliasdlg.h"
+#include "alias/aliaswnd.h"
 #include "core/cvdiskio.h"
 #include "core/deskset.h"
 #include "core/dtglob.h"
@@ -180,10 +182,13 @@ void cvWindow::WMProperties(TMessage&)
     cvCommonIcon* object = icon != nullptr ? icon->GtObject() : nullptr;
     if (object == nullptr)
         return;
-    // An alias entry's dialog belongs to the alias lists; until it is
-    // there, such an object is left as it is.
-    if (object->GtAliasListName() != nullptr || object->IconProperties() != 0)
+    if (object->GtIsIconAlias()) {
+        cvAliasPropDlg dialog(this, *object);
+        if (dialog.Execute() != IDOK)
+            return;
+    } else if (object->IconProperties() != 0) {
         return;
+    }
     icon->TakeBoxSize();
     icon->ReDisplay();
     if (object->GtIconType() == cvFolderType) {
@@ -503,8 +508,16 @@ void cvWindow::WMAbout(TMessage&)
     about.Execute();
 }
 
-// ---------------------------------------------------------------- still to come
+// ---------------------------------------------------------------- alias lists
 
-// The alias list window is not part of this build yet; its command answers
-// as a cancelled dialog does.
-void cvWindow::WMAliasList(TMessage&) {}
+void cvWindow::WMAliasList(TMessage& msg)
+{
+    if (HWND owner = GetParent(HWindow)) {
+        SendMessage(owner, msg.Message, msg.WParam, msg.LParam);
+        return;
+    }
+    auto* list = new cvFolderIcon(nullptr, -1, nullptr, nullptr, -1, POINT{1, 1}, cvDefaultFolderColor);
+    auto* window = new cvAliasWindow(this, list, lastfocuson);
+    if (!window->Create())
+        delete window;
+}

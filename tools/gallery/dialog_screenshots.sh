@@ -5,7 +5,9 @@
 set -eu
 bin=$1 display=$2 out=$3
 mkdir -p "$out"
-for name in ${NAMES:-browse-files browse-dirs change-icon colors formats document search service application access-rights menu-preview settings about search-type add-service align copy-profile}; do
+for name in ${NAMES:-browse-files browse-dirs change-icon colors formats document search service application \
+            access-rights menu-preview settings about search-type add-service align copy-profile \
+            alias-new alias-open alias-managers alias-props folder-props alias-window}; do
     DISPLAY=$display "$bin/pddialogs" "$name" >/dev/null 2>&1 &
     pid=$!
     # wait until a window is mapped, then give it a moment to paint

@@ -2,17 +2,24 @@
 // for looking at it by eye and for screenshots. NAME is one of
 // browse-files, browse-dirs, change-icon, colors, formats, document,
 // search, service, application, access-rights, menu-preview, settings,
-// about, search-type, add-service, align, copy-profile. C: is a fresh temporary drive (its DMS
+// about, search-type, add-service, align, copy-profile, alias-new,
+// alias-open, alias-managers, alias-props, folder-props, alias-window. C: is a fresh temporary drive (its DMS
 // store is made there on first use), P: the source tree's pictures.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
 #include "access/accrightsdlg.h"
+#include "alias/aliasdlg.h"
+#include "alias/aliassave.h"
+#include "alias/aliaswnd.h"
 #include "core/dtglob.h"
 #include "core/menudlgs.h"
 #include "core/menuitem.h"
+#include "dialogs/fldrprop.h"
 #include "dms/multsel.h"
+#include "objects/kindfactory.h"
+#include "windows/cvwindow.h"
 #include "core/dtstring.h"
 #include "dialogs/filebrws.h"
 #include "dialogs/propdlgs.h"
@@ -38,6 +45,55 @@ std::string DosPathOf(const std::string& host)
 {
     std::string dos;
     return PdHostToDosPath(host, dos) ? dos : std::string();
+}
+
+// Sample list files in the desk-data directory C:\DESK.
+void WriteSampleLists()
+{
+    cvGlobal::DeskDir.StTextStr("C:\\DESK\\");
+    _mkdir("C:\\DESK");
+    for (const char* name : {"TEAM.ALS", "LETTERS.ALS", "FORMS.ALS"}) {
+        auto list = cvNewAliasListFolder();
+        cvManagerDetailArray managers;
+        managers.add(*new cvManagerDetail("ALICE"));
+        cvAliasListData data{cvText("ALICE"), &managers, list.get(), -1};
+        std::unique_ptr<cvFolderIcon> merged;
+        cvSaveAliasFile(name, data, nullptr, merged);
+    }
+}
+
+// A main window with a few objects and an alias list window over it,
+// until the list window is closed.
+int ShowAliasWindow()
+{
+    WriteSampleLists();
+    cvGlobal::MainFolder = new cvFolderIcon(nullptr, cvFolderIcon::GtNextDtlId(), "FOLDICON", "Main", 1,
+                                            POINT{80, 70}, cvDefaultFolderColor);
+    cvGlobal::MainFolder->StLastOpenPos({0, 0});
+    cvGlobal::MainFolder->StLastOpenSize({640, 480});
+    auto* main = new cvWindow(nullptr, const_cast<LPSTR>("Corvane Paperdesk"), cvGlobal::MainFolder);
+    main->Create();
+    auto* list = new cvFolderIcon(nullptr, -1, nullptr, nullptr, -1, POINT{1, 1}, cvDefaultFolderColor);
+    int id = -1;
+    for (const char* caption : {"Annual report", "Minutes of May", "Invoice 17"}) {
+        auto* doc = new cvDocumentIcon(nullptr, cvFolderIcon::GtNextDtlId(), "DOCICON", caption, 1000 - id, "TEXT", "MAIN");
+        doc->StAliasId(id--);
+        list->AddFolderDetail(doc);
+    }
+    auto* print = new cvServiceIcon(nullptr, cvFolderIcon::GtNextDtlId(), "CVDSKTOP", "Print", 1136);
+    print->StAliasId(id--);
+    list->AddFolderDetail(print);
+    auto* window = new cvAliasWindow(main, list, main->HWindow);
+    if (!window->Create())
+        return 1;
+    window->cvShowIcons();
+    window->DisplayArrangedIcons(1);
+    MSG msg;
+    while (IsWindow(window->HWindow) && GetMessage(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return 0;
 }
 
 int Run(const std::string& name)
@@ -123,6 +179,40 @@ int Run(const std::string& name)
              cvText target("MAIN");
              return cvCopyDialog(nullptr, target).Execute();
          }},
+        {"alias-new",
+         [] {
+             WriteSampleLists();
+             cvText owner(cvDmsUserCodes().empty() ? "" : cvDmsUserCodes().front().c_str()), list("team.als");
+             return cvNewAliasDlg(nullptr, owner, list).Execute();
+         }},
+        {"alias-open",
+         [] {
+             WriteSampleLists();
+             cvText list;
+             return cvOpenAliasDlg(nullptr, list, "ALICE", false).Execute();
+         }},
+        {"alias-managers",
+         [] {
+             cvManagerDetailArray managers;
+             managers.add(*new cvManagerDetail("ALICE", 1, 1, 0));
+             managers.add(*new cvManagerDetail("CAROL", 1, 0, 1));
+             return cvAliasManagers(nullptr, managers).Execute();
+         }},
+        {"alias-props",
+         [] {
+             cvDocumentIcon doc(nullptr, 20, "DOCICON", "Minutes of May", 1042, "TEXT", "MAIN");
+             doc.StAliasListName("TEAM.ALS");
+             doc.StAliasId(2);
+             return cvAliasPropDlg(nullptr, doc).Execute();
+         }},
+        {"folder-props",
+         [] {
+             WriteSampleLists();
+             cvFolderIcon folder(nullptr, 24, "FOLDICON", "Letters 1994", 5, POINT{80, 70}, 0x00C0FFC0);
+             folder.StAliasName("LETTERS.ALS");
+             return cvFolderProperties(nullptr, folder, 0);
+         }},
+        {"alias-window", [] { return ShowAliasWindow(); }},
     };
     const auto found = dialogs.find(name);
     if (found == dialogs.end()) {
