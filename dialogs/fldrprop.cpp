@@ -8,6 +8,7 @@
 #include "core/dtstring.h"
 #include "dialogs/dlgplace.h"
 #include "dialogs/numfield.h"
+#include "look/controlclass.h"
 #include "look/cvchgico.h"
 #include "look/iconclrs.h"
 #include "objects/cvfolder.h"
@@ -66,17 +67,7 @@ LPSTR cvFolderBackground::GetClassName() { return const_cast<LPSTR>(sampleClass)
 
 BOOL cvFolderBackground::RegisterControlClass(HINSTANCE instance)
 {
-    WNDCLASS existing;
-    if (GetClassInfo(instance, sampleClass, &existing))
-        return TRUE;
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = DefWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = PdStandardCursor(IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
-    wc.lpszClassName = sampleClass;
-    return RegisterClass(&wc) != 0;
+    return cvRegisterControlClass(instance, sampleClass, COLOR_WINDOW, CS_DBLCLKS);
 }
 
 const TResponseTable& cvFolderBackground::GetResponseTable() const

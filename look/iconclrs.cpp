@@ -3,6 +3,7 @@
 #include "core/dtglob.h"
 #include "core/dtstring.h"
 #include "dialogs/dlgplace.h"
+#include "look/controlclass.h"
 #include "platform/win/commdlg.h"
 #include "platform/win/cursor.h"
 #include "platform/win/gdi.h"
@@ -51,16 +52,7 @@ bool InGrey(BYTE v) { return v >= 0xA0 && v <= 0xDF; }
 
 BOOL RegisterPlainClass(HINSTANCE instance, const char* name)
 {
-    WNDCLASS existing;
-    if (GetClassInfo(instance, name, &existing))
-        return TRUE;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = PdStandardCursor(IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_BTNFACE + 1));
-    wc.lpszClassName = name;
-    return RegisterClass(&wc) != 0;
+    return cvRegisterControlClass(instance, name, COLOR_BTNFACE);
 }
 
 RECT ClientOf(HWND hwnd)

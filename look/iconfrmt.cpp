@@ -5,6 +5,7 @@
 #include "core/dtstring.h"
 #include "dialogs/dlgplace.h"
 #include "dialogs/numfield.h"
+#include "look/controlclass.h"
 #include "look/cvchgico.h"
 #include "look/iconclrs.h"
 #include "objects/cvcomico.h"
@@ -98,16 +99,7 @@ LPSTR cvSampleIcon::GetClassName() { return const_cast<LPSTR>(kSampleClass); }
 
 BOOL cvSampleIcon::RegisterControlClass(HINSTANCE instance)
 {
-    WNDCLASS existing;
-    if (GetClassInfo(instance, kSampleClass, &existing))
-        return TRUE;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefWindowProc;
-    wc.hInstance = instance;
-    wc.hCursor = PdStandardCursor(IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_BTNFACE + 1));
-    wc.lpszClassName = kSampleClass;
-    return RegisterClass(&wc) != 0;
+    return cvRegisterControlClass(instance, kSampleClass, COLOR_BTNFACE);
 }
 
 void cvSampleIcon::WMPaint(TMessage& msg) { TWindow::WMPaint(msg); }

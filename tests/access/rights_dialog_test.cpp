@@ -9,6 +9,8 @@
 #include "platform/win/resources.h"
 #include "tests/core_desk/desk_files_world.h"
 
+#include "tests/support/menu_listing.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,25 +41,6 @@ void RegisterDesktopResources()
         ASSERT_TRUE(PdRegisterResources(blob.data(), blob.size()));
 }
 
-// The captions of a menu, a popup's items in brackets.
-std::string Listing(HMENU menu)
-{
-    std::string s;
-    for (int pos = 0; menu != nullptr && pos < GetMenuItemCount(menu); ++pos) {
-        if (!s.empty())
-            s += ' ';
-        char text[64] = {};
-        GetMenuString(menu, static_cast<UINT>(pos), text, sizeof text, MF_BYPOSITION);
-        const UINT state = GetMenuState(menu, static_cast<UINT>(pos), MF_BYPOSITION);
-        if (state & MF_POPUP)
-            s += std::string(text) + "[" + Listing(GetSubMenu(menu, pos)) + "]";
-        else if (state & MF_SEPARATOR)
-            s += "-";
-        else
-            s += text;
-    }
-    return s;
-}
 
 bool HasCommand(HMENU menu, UINT id)
 {
@@ -135,7 +118,7 @@ protected:
         CVEXITCORVANE();
         const BOOL manager = cvGlobal::issysmgr;
         ReadUserInformation(1);
-        const std::string listing = Listing(cvGlobal::desktopmenu);
+        const std::string listing = MenuListing(cvGlobal::desktopmenu);
         if (hasSaveSettings != nullptr)
             *hasSaveSettings = HasCommand(cvGlobal::desktopmenu, CM_SAVESETTINGS);
         PdSetDmsLogin(DeskFilesWorld::login);
@@ -190,7 +173,7 @@ TEST_F(RightsDialog, RemovedCommandLeavesTheMembersMenuOnly)
     // The preview shows what a member will get, before anything is saved.
     auto* preview = new cvMenuPreviewDlg(nullptr, "STAF", marked);
     ASSERT_TRUE(preview->Create());
-    const std::string previewed = Listing(GetMenu(preview->HWindow));
+    const std::string previewed = MenuListing(GetMenu(preview->HWindow));
     EXPECT_FALSE(HasCommand(GetMenu(preview->HWindow), CM_SAVESETTINGS));
     EXPECT_TRUE(HasCommand(GetMenu(preview->HWindow), CM_TILE));
     preview->CloseWindow(IDOK);

@@ -9,6 +9,8 @@
 #include "platform/win/resources.h"
 #include "tests/core_global/desk_world.h"
 
+#include "tests/support/menu_listing.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -34,25 +36,6 @@ void RegisterCommands()
     ASSERT_TRUE(PdRegisterResources(blob.data(), blob.size()));
 }
 
-// The captions of a menu, "-" for a separator, a popup's items in brackets.
-std::string Listing(HMENU menu)
-{
-    std::string s;
-    for (int pos = 0; pos < GetMenuItemCount(menu); ++pos) {
-        if (!s.empty())
-            s += ' ';
-        char text[64] = {};
-        GetMenuString(menu, static_cast<UINT>(pos), text, sizeof text, MF_BYPOSITION);
-        const UINT state = GetMenuState(menu, static_cast<UINT>(pos), MF_BYPOSITION);
-        if (state & MF_POPUP)
-            s += std::string(text) + "[" + Listing(GetSubMenu(menu, pos)) + "]";
-        else if (state & MF_SEPARATOR)
-            s += "-";
-        else
-            s += text;
-    }
-    return s;
-}
 
 class DesktopMenu : public ::testing::Test {
 protected:
@@ -80,7 +63,7 @@ protected:
     static std::string Bar()
     {
         cvGlobalMenu::cvReadMenu(HFILE_ERROR);
-        return cvGlobal::desktopmenu != nullptr ? Listing(cvGlobal::desktopmenu) : "<none>";
+        return cvGlobal::desktopmenu != nullptr ? MenuListing(cvGlobal::desktopmenu) : "<none>";
     }
 
     DeskWorld world;
@@ -119,11 +102,11 @@ TEST_F(DesktopMenu, BarFollowsRights)
 
     // Print goes: the separators around it become one.
     Deny({CM_PRINT});
-    EXPECT_EQ(Listing(GetSubMenu((Bar(), cvGlobal::desktopmenu), 0)), "201[114 116 117 118 119] 202[102 103 104 105] - 106 109 110 - 113");
+    EXPECT_EQ(MenuListing(GetSubMenu((Bar(), cvGlobal::desktopmenu), 0)), "201[114 116 117 118 119] 202[102 103 104 105] - 106 109 110 - 113");
 
     // Exit goes too: no separator is left last.
     Deny({CM_EXIT});
-    EXPECT_EQ(Listing(GetSubMenu((Bar(), cvGlobal::desktopmenu), 0)), "201[114 116 117 118 119] 202[102 103 104 105] - 106 109 110");
+    EXPECT_EQ(MenuListing(GetSubMenu((Bar(), cvGlobal::desktopmenu), 0)), "201[114 116 117 118 119] 202[102 103 104 105] - 106 109 110");
 
     // No Profile command: no Profile popup.
     Deny({CM_PROFILEADD, CM_PROFILECHANGE, CM_PROFILEDELETE, CM_PROFILECOPY, CM_GOTOPROFILE});
@@ -134,7 +117,7 @@ TEST_F(DesktopMenu, BarFollowsRights)
     // The whole New popup gone, and the separator after it stays only
     // because New Document is still before it.
     Deny({CM_NEWSEARCH, CM_NEWFOLDER, CM_NEWSERVICE, CM_NEWAPPLICATION});
-    EXPECT_EQ(Listing(GetSubMenu((Bar(), cvGlobal::desktopmenu), 0)), "201[114 116 117 118 119] - 106 109 110");
+    EXPECT_EQ(MenuListing(GetSubMenu((Bar(), cvGlobal::desktopmenu), 0)), "201[114 116 117 118 119] - 106 109 110");
 }
 
 TEST_F(DesktopMenu, NoRightsNoItems)
