@@ -14,6 +14,8 @@
 #include <QFontDialog>
 #include <QTimer>
 
+#include "tests/support/common_dialog_hook.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,22 +24,6 @@ namespace {
 
 using D = DialogDriver;
 
-// Acts on the common dialog of that name once it is open.
-void WhenOpen(const char* objectName, std::function<void(QDialog*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(1);
-    QObject::connect(timer, &QTimer::timeout, [timer, objectName, act] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == objectName && w->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(static_cast<QDialog*>(w));
-                return;
-            }
-    });
-    timer->start();
-}
 
 TEST(LookCommonDialogs, FontKeepsTheOrientationAndTakesTheColourOfTheShownState)
 {
@@ -51,7 +37,7 @@ TEST(LookCommonDialogs, FontKeepsTheOrientationAndTakesTheColourOfTheShownState)
         const HDC dc = GetDC(d);
         dpi = GetDeviceCaps(dc, LOGPIXELSY);
         ReleaseDC(d, dc);
-        WhenOpen("pdChooseFont", [](QDialog* font) {
+        WhenCommonDialogOpens("pdChooseFont", [](QDialog* font) {
             auto* picker = font->findChild<QFontDialog*>("pdFontPicker");
             QFont f = picker->currentFont();
             f.setPointSize(10);
@@ -77,7 +63,7 @@ TEST(LookCommonDialogs, CustomColoursAreOfferedAgainInTheSameRun)
     cvIconInfo look;
     int state = 0;
     world.driver.Then([&](HWND d) {
-        WhenOpen("pdChooseColor", [](QDialog* colours) {
+        WhenCommonDialogOpens("pdChooseColor", [](QDialog* colours) {
             QColorDialog::setCustomColor(0, QColor(1, 2, 3));
             colours->accept();
         });

@@ -8,28 +8,14 @@
 #include <QFontDialog>
 #include <QTimer>
 
+#include "tests/support/common_dialog_hook.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
 
-// Acts on the common dialog once it is open (it runs its own modal loop).
-void WhenOpen(const char* objectName, std::function<void(QDialog*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, objectName, act] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == objectName && w->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                act(static_cast<QDialog*>(w));
-                return;
-            }
-    });
-    timer->start();
-}
 
 TEST(ChooseColor, ReturnsTheColourAndTheCustomColours)
 {
@@ -42,7 +28,7 @@ TEST(ChooseColor, ReturnsTheColourAndTheCustomColours)
     cc.Flags = CC_FULLOPEN | CC_RGBINIT;
     QColor seenStart;
     QColor seenCustom;
-    WhenOpen("pdChooseColor", [&](QDialog* d) {
+    WhenCommonDialogOpens("pdChooseColor", [&](QDialog* d) {
         auto* colours = static_cast<QColorDialog*>(d);
         seenStart = colours->currentColor();
         seenCustom = QColorDialog::customColor(3);
@@ -64,7 +50,7 @@ TEST(ChooseColor, CancelChangesNothingAndBadStructuresFail)
     CHOOSECOLOR cc;
     cc.rgbResult = RGB(1, 1, 1);
     cc.lpCustColors = custom;
-    WhenOpen("pdChooseColor", [](QDialog* d) {
+    WhenCommonDialogOpens("pdChooseColor", [](QDialog* d) {
         QColorDialog::setCustomColor(0, QColor(9, 9, 9));
         d->reject();
     });
@@ -92,7 +78,7 @@ TEST(ChooseFont, ReturnsTheLogFontSizeAndColour)
     cf.rgbColors = RGB(255, 0, 0);
     double startPoints = 0;
     QColor startColour;
-    WhenOpen("pdChooseFont", [&](QDialog* d) {
+    WhenCommonDialogOpens("pdChooseFont", [&](QDialog* d) {
         auto* picker = d->findChild<QFontDialog*>("pdFontPicker");
         auto* colour = d->findChild<QComboBox*>("pdFontColour");
         ASSERT_NE(picker, nullptr);
@@ -125,7 +111,7 @@ TEST(ChooseFont, CancelLeavesTheFontAlone)
     CHOOSEFONT cf;
     cf.lpLogFont = &lf;
     cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
-    WhenOpen("pdChooseFont", [](QDialog* d) { d->reject(); });
+    WhenCommonDialogOpens("pdChooseFont", [](QDialog* d) { d->reject(); });
     EXPECT_FALSE(ChooseFont(&cf));
     EXPECT_EQ(lf.lfHeight, -13);
     EXPECT_EQ(cf.iPointSize, 0);
