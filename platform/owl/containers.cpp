@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ostream>
 
+namespace pdowl {
+
 void Object::printOn(std::ostream& os) const
 {
     os << nameOf();
@@ -268,3 +270,5 @@ void SortedArray::removeSlot(std::size_t slot)
               slots_.begin() + static_cast<std::ptrdiff_t>(slot));
     slots_.back() = nullptr;
 }
+
+} // namespace pdowl

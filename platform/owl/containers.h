@@ -17,6 +17,13 @@
 #include <memory>
 #include <vector>
 
+// The container library lives in a namespace of its own for the linker
+// only: libraries loaded into the same process (the PDF reader) have
+// global classes named Object and Array, and the two would be taken for
+// one another. The program names them as ever, through the using
+// declarations at the end.
+namespace pdowl {
+
 using classType = unsigned int;
 using hashValueType = unsigned int;
 
@@ -238,3 +245,23 @@ public:
 protected:
     void removeSlot(std::size_t slot) override;
 };
+
+} // namespace pdowl
+
+using pdowl::AbstractArray;
+using pdowl::Array;
+using pdowl::classType;
+using pdowl::ContainerIterator;
+using pdowl::Error;
+using pdowl::hashValueType;
+using pdowl::NOOBJECT;
+using pdowl::Object;
+using pdowl::Sortable;
+using pdowl::SortedArray;
+using pdowl::TShouldDelete;
+using pdowl::arrayClass;
+using pdowl::errorClass;
+using pdowl::firstUserClass;
+using pdowl::objectClass;
+using pdowl::sortableClass;
+using pdowl::sortedArrayClass;
