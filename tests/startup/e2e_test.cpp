@@ -1,6 +1,12 @@
 // The desktop as a user meets it: the real program on a virtual X display,
 // driven by xdotool on a prepared desk-data directory. Skipped where Xvfb
 // or xdotool is missing.
+// The store's headers come before Qt's, whose "slots" is a macro.
+#include "cvint/default_store.h"
+#include "cvint/records.h"
+#include "cvint/store.h"
+#include "cvint/text_extract.h"
+
 #include <gtest/gtest.h>
 
 #include "core/cvdiskio.h"
@@ -15,6 +21,10 @@
 #include "core/dtmsgs.h"
 #include "platform/win/user.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -345,6 +356,109 @@ TEST(EndToEnd, ArrangeDragCopyDropSaveAndReopen)
     // A second start while one runs: brought forward, nothing new.
     EXPECT_EQ(world.startAnother(), 0);
     EXPECT_EQ(Windows(display).size(), 3u);
+}
+
+// A store of the default kind with one PDF document whose application is
+// a program that writes down which file it was started on.
+std::string PrepareStoreWithPdf(DesktopWorld& world, const std::string& word)
+{
+    const std::string pdf = world.home("drawing.pdf");
+    {
+        QPdfWriter writer(QString::fromStdString(pdf));
+        QPainter painter(&writer);
+        painter.setFont(QFont("Nimbus Sans", 12));
+        painter.drawText(QRect(400, 400, 8000, 2000), Qt::AlignLeft | Qt::AlignTop,
+                         QString::fromStdString("Drawings of the harbour bridge with the old " + word + " tower."));
+    }
+    const std::string marker = world.home("opened.txt");
+    const std::string opener = world.home("open-document");
+    std::ofstream(opener) << "#!/bin/sh\necho \"$1\" > '" << marker << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    cvstore::Store store(world.host("C:\\CORVANE"), true);
+    const char* login = std::getenv("USER");
+    cvstore::populateDefaults(store, login != nullptr ? login : "root");
+    store.addApplication({"OPENER", cvrec::OrdinaryClass, "Records what it opens", opener, "PDF"});
+    cvstore::ProfileFields fields;
+    fields.name = "Bridge drawings";
+    fields.app = "OPENER";
+    store.addProfile("MAIN", cvstore::userCodeForLogin(login != nullptr ? login : "root"), fields, pdf,
+                     cvstore::extractText(pdf));
+    return marker;
+}
+
+// The first icon in the window's client area (scanned row by row on one
+// screenshot): a point inside it, or none when the area is all of the
+// background's colour.
+std::optional<POINT> FirstIcon(const VirtualDisplay& display, Geometry window)
+{
+    const std::string shot = fs::temp_directory_path() / "pd-e2e-scan.png";
+    Run("import -display " + display.name() + " -window root '" + shot + "' 2>/dev/null");
+    const QImage image(QString::fromStdString(shot));
+    fs::remove(shot);
+    if (image.isNull())
+        return std::nullopt;
+    const int left = window.x + frame + 2, top = window.y + frame + caption + menuBar + 2;
+    const int right = window.x + window.w - frame - 20, bottom = window.y + window.h - frame - 20;
+    const QRgb background = image.pixel(left, top);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (image.pixel(x, y) != background)
+                return POINT{x + 8, y + 12};
+    return std::nullopt;
+}
+
+TEST(EndToEnd, FullTextSearchFromTheMenuAddsAPdfThatOpens)
+{
+    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import"))
+        GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "a virtual display started";
+    DesktopWorld world;
+    world.setDisplay(display.name());
+    SaveDesktop(world, 0, [](cvFolderIcon& main) {
+        main.StLastOpenPos({mainGeometry.x, mainGeometry.y});
+        main.StLastOpenSize({mainGeometry.w, mainGeometry.h});
+    });
+    const std::string marker = PrepareStoreWithPdf(world, "zeppelin");
+
+    world.start({}, "yes");
+    ASSERT_NE(world.waitForMainWindow(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return HasWindowAt(display, mainGeometry); }));
+    ASSERT_FALSE(FirstIcon(display, mainGeometry).has_value()) << "an empty main folder";
+    // File, New Document, Full-Text Search; the DMS asks for the words and
+    // lists what it found; Select puts the document into the folder.
+    display.xdotool("mousemove --sync " + std::to_string(mainGeometry.x + 300) + " " +
+                    std::to_string(mainGeometry.y + 8) + " click 1");
+    display.xdotool("key alt+f sleep 0.3 key d sleep 0.3 key f");
+    std::optional<POINT> icon;
+    bool asked = false;
+    ASSERT_TRUE(WaitFor([&] {
+        if (!asked && Windows(display).size() > 1) {
+            display.xdotool("sleep 0.3 type zeppelin");
+            display.xdotool("key Return");
+            asked = true;
+        }
+        return asked;
+    })) << "the DMS's search form";
+    EXPECT_TRUE(WaitFor([&] {
+        display.xdotool("key alt+s");
+        return (icon = FirstIcon(display, mainGeometry)).has_value();
+    })) << "the found PDF's icon in the main folder";
+    ASSERT_TRUE(icon.has_value());
+    display.screenshot("e2e-fulltext-icon.png");
+
+    // A double-click opens it in its application.
+    PauseAfterPress();
+    display.xdotool("mousemove --sync " + std::to_string(icon->x) + " " + std::to_string(icon->y) +
+                    " click --repeat 2 --delay 60 1");
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(marker) && fs::file_size(marker) > 0; }))
+        << "the document was opened";
+    std::ifstream opened(marker);
+    std::string file;
+    std::getline(opened, file);
+    EXPECT_NE(file.find(".pdf"), std::string::npos) << file;
+    world.process().kill();
+    world.finish();
 }
 
 }  // namespace
