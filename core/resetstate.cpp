@@ -5,7 +5,6 @@
 #include "core/dtglob.h"
 #include "core/dtmsgs.h"
 #include "dms/cvserv.h"
-#include "look/cvbitmap.h"
 #include "objects/cvfolder.h"
 
 void PdResetDesktopState()
@@ -18,5 +17,4 @@ void PdResetDesktopState()
     cvDiskIO::StSaveInterruption(-1);
     cvServices::CurrentDataset = cvText();
     cvServices::playingintcall = 0;
-    cvBitmap::StBitmapInstance(nullptr);
 }

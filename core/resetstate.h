@@ -6,5 +6,6 @@
 // the formats, the dataset and menu lists, the menu bar), forgets the known
 // folders, the settings, the directories, the user, the DMS dataset and the
 // save interruption, and puts every counter back to its first value. The
-// string files stay loaded: they are the program's texts, not its state.
+// string files and the module pictures come from stay: they are the
+// program's resources, set up by whoever starts it, not its state.
 void PdResetDesktopState();
