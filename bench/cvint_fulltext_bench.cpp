@@ -1,9 +1,17 @@
-// Import speed of the DMS store and ranked top-20 full-text queries, with the
-// same queries run against Xapian over the same corpus.
+// Import speed, store size and ranked top-20 full-text queries of the DMS
+// store, side by side with Xapian over the same texts, scored by the same
+// BM25 (k1 1.2, b 0.75, the same idf) and with the same phrase meaning (the
+// words in order, scored as the words). Prints one table.
 //
-// The corpus is generated: CVINT_BENCH_DOCS documents (default 100000) of
-// about 150 words drawn from a 20000-word vocabulary with a Zipf
-// distribution, so that word ranks give rare, common and very common terms.
+// Two generated corpora from a 20000-word vocabulary with a Zipf
+// distribution, so that word ranks give rare, common and very common terms:
+//   uniform  CVINT_BENCH_DOCS documents (default 100000) of 150 words;
+//   mixed    CVINT_BENCH_MIXED_DOCS documents (default 10000) whose lengths
+//            are drawn from a log-normal distribution (median 300 words,
+//            from a few words to 30000), as real files are.
+// Per query class: the median of warm runs (the same connection, repeated)
+// and of cold runs (the first query on a newly opened connection or
+// database, opening not counted), and whether the top-20 lists agree.
 // Xapian first: its headers use names that Qt defines as macros.
 #include <xapian.h>
 
@@ -12,12 +20,15 @@
 #include "cvint/store.h"
 #include "cvint/text_extract.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,13 +40,13 @@
 namespace {
 
 constexpr int VocabularySize = 20000;
-constexpr int WordsPerDocument = 150;
+constexpr int TopK = 20;
 
-std::size_t documentCount()
+std::size_t setting(const char* name, std::size_t fallback)
 {
-    const char* n = std::getenv("CVINT_BENCH_DOCS");
+    const char* n = std::getenv(name);
     const long value = n ? std::strtol(n, nullptr, 10) : 0;
-    return value > 0 ? static_cast<std::size_t>(value) : 100000;
+    return value > 0 ? static_cast<std::size_t>(value) : fallback;
 }
 
 // Pronounceable distinct words: rank r in base 20 over syllables.
@@ -52,155 +63,275 @@ std::string word(int rank)
     return w;
 }
 
+double seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::uintmax_t treeSize(const std::string& path)
+{
+    std::uintmax_t n = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(path))
+        if (e.is_regular_file())
+            n += e.file_size();
+    return n;
+}
+
+// The store's BM25, for Xapian: idf log((N - n + 0.5) / (n + 0.5)), at least
+// 1e-6, times tf (k1 + 1) / (tf + k1 (1 - b + b len / avglen)).
+class SameBM25 : public Xapian::Weight {
+public:
+    SameBM25()
+    {
+        need_stat(TERMFREQ);
+        need_stat(COLLECTION_SIZE);
+        need_stat(AVERAGE_LENGTH);
+        need_stat(DOC_LENGTH);
+        need_stat(DOC_LENGTH_MIN);
+        need_stat(WDF);
+        need_stat(WDF_MAX);
+    }
+    std::string name() const override { return "SameBM25"; }
+    SameBM25* clone() const override { return new SameBM25; }
+    void init(double factor) override
+    {
+        const double n = get_collection_size(), containing = get_termfreq();
+        const double idf = std::log((n - containing + 0.5) / (containing + 0.5));
+        idf_ = (idf > 0 ? idf : 1e-6) * factor;
+        average_ = get_average_length() > 0 ? get_average_length() : 1;
+    }
+    double get_sumpart(Xapian::termcount wdf, Xapian::termcount length, Xapian::termcount) const override
+    {
+        return part(wdf, length);
+    }
+    double get_maxpart() const override { return part(get_wdf_upper_bound(), get_doclength_lower_bound()); }
+    double get_sumextra(Xapian::termcount, Xapian::termcount) const override { return 0; }
+    double get_maxextra() const override { return 0; }
+
+private:
+    double part(double wdf, double length) const
+    {
+        return wdf == 0 ? 0 : idf_ * wdf * 2.2 / (wdf + 1.2 * (0.25 + 0.75 * length / average_));
+    }
+    double idf_ = 0, average_ = 1;
+};
+
+struct QueryClass {
+    const char* name;
+    std::string text;    // as a user types it
+    Xapian::Query xapian;
+};
+
+std::vector<QueryClass> queryClasses()
+{
+    const std::string prefix = word(3).substr(0, 4);
+    return {
+        {"rare", word(15000), Xapian::Query(word(15000))},
+        {"common", word(60), Xapian::Query(word(60))},
+        {"very common", word(0), Xapian::Query(word(0))},
+        {"two words", word(30) + " " + word(80),
+         Xapian::Query(Xapian::Query::OP_AND, Xapian::Query(word(30)), Xapian::Query(word(80)))},
+        {"phrase", "\"" + word(1) + " " + word(2) + "\"",
+         Xapian::Query(Xapian::Query::OP_PHRASE, Xapian::Query(word(1)), Xapian::Query(word(2)))},
+        {"prefix", prefix + "*", Xapian::Query(Xapian::Query::OP_WILDCARD, prefix)},
+    };
+}
+
 struct Corpus {
+    const char* name;
     QTemporaryDir dir;
     std::vector<std::string> files;
-    std::unique_ptr<cvstore::Store> store;
-    std::unique_ptr<Xapian::WritableDatabase> xapian;
-    double importSeconds = 0, xapianSeconds = 0;
+    std::uintmax_t bytes = 0;
 
-    Corpus()
+    Corpus(const char* label, std::size_t n, bool mixed) : name(label)
     {
         std::mt19937 random(42);
         std::vector<double> weights(VocabularySize);
         for (int r = 0; r < VocabularySize; ++r)
             weights[static_cast<std::size_t>(r)] = 1.0 / (r + 1);
         std::discrete_distribution<int> pick(weights.begin(), weights.end());
+        std::lognormal_distribution<double> length(std::log(300.0), 1.2);
         const std::string folder = dir.path().toStdString() + "/corpus";
         std::filesystem::create_directories(folder);
-        const std::size_t n = documentCount();
         files.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
+            const int words = mixed ? std::clamp(static_cast<int>(length(random)), 3, 30000) : 150;
             std::string text;
-            for (int w = 0; w < WordsPerDocument; ++w)
+            for (int w = 0; w < words; ++w)
                 text += word(pick(random)) + (w % 12 == 11 ? ".\n" : " ");
             files.push_back(folder + "/doc" + std::to_string(i) + ".txt");
             std::ofstream(files.back()) << text;
+            bytes += text.size();
         }
     }
 
-    void importAll()
+    std::string storePath() const { return dir.path().toStdString() + "/store"; }
+    std::string xapianPath() const { return dir.path().toStdString() + "/xapian"; }
+
+    double importStore()
     {
-        store = std::make_unique<cvstore::Store>(dir.path().toStdString() + "/store", true);
-        store->addDataset("BENCH", "Benchmark corpus");
+        std::filesystem::remove_all(storePath());
+        cvstore::Store store(storePath(), true);
+        store.addDataset("BENCH", "Benchmark corpus");
         const auto start = std::chrono::steady_clock::now();
-        cvstore::importFiles(*store, {"BENCH", "BENCH", "", ""}, files);
-        importSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cvstore::importFiles(store, {"BENCH", "BENCH", "", ""}, files);
+        const double s = seconds(start);
+        store.db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        return s;
     }
 
-    void indexXapian()
+    // The same words as the store indexes: the file's name, then its text.
+    double importXapian()
     {
         const auto start = std::chrono::steady_clock::now();
-        xapian = std::make_unique<Xapian::WritableDatabase>(dir.path().toStdString() + "/xapian",
-                                                            Xapian::DB_CREATE_OR_OVERWRITE);
+        Xapian::WritableDatabase db(xapianPath(), Xapian::DB_CREATE_OR_OVERWRITE);
         Xapian::TermGenerator generator;
-        for (std::size_t i = 0; i < files.size(); ++i) {
+        for (const auto& f : files) {
             Xapian::Document doc;
             generator.set_document(doc);
-            generator.index_text("Document " + std::to_string(i));
+            generator.index_text(QFileInfo(QString::fromStdString(f)).completeBaseName().toStdString());
             generator.increase_termpos();
-            generator.index_text(cvstore::extractText(files[i]));
-            xapian->add_document(doc);
+            generator.index_text(cvstore::extractText(f));
+            db.add_document(doc);
         }
-        xapian->commit();
-        xapianSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        db.commit();
+        return seconds(start);
     }
 };
 
-Corpus& corpus()
+std::uintmax_t indexBytes(const std::string& store)
 {
-    static Corpus c;
-    return c;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((store + "/corvane.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    std::uintmax_t n = 0;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT sum(pgsize) FROM dbstat WHERE name LIKE 'ft\\_%' ESCAPE '\\' "
+                           "OR name LIKE 'sqlite\\_autoindex\\_ft\\_%' ESCAPE '\\'",
+                           -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        n = static_cast<std::uintmax_t>(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
 }
 
-Corpus& indexedCorpus()
+using Ranking = std::vector<std::pair<std::uint32_t, double>>;
+
+Ranking storeSearch(cvstore::Store& store, const cvft::Query& q)
 {
-    Corpus& c = corpus();
-    if (!c.store)
-        c.importAll();
-    if (!c.xapian)
-        c.indexXapian();
-    return c;
+    Ranking out;
+    for (const auto& h : store.searchText(q, {}, TopK))
+        out.emplace_back(static_cast<std::uint32_t>(h.number), h.score);
+    return out;
 }
 
-void BM_Import(benchmark::State& state)
+Ranking xapianSearch(Xapian::Database& db, const Xapian::Query& q)
 {
-    Corpus& c = corpus();
-    for (auto _ : state) {
-        c.importAll();
-        state.SetIterationTime(c.importSeconds);
+    Xapian::Enquire enquire(db);
+    enquire.set_query(q);
+    enquire.set_weighting_scheme(SameBM25());
+    Ranking out;
+    const Xapian::MSet m = enquire.get_mset(0, TopK);
+    for (auto it = m.begin(); it != m.end(); ++it)
+        out.emplace_back(*it, it.get_weight());
+    return out;
+}
+
+// "same", "same up to ties" or what differs first.
+std::string compare(const Ranking& a, const Ranking& b)
+{
+    if (a.size() != b.size())
+        return std::to_string(a.size()) + " vs " + std::to_string(b.size()) + " hits";
+    auto near = [](double x, double y) { return std::abs(x - y) <= 1e-9 * std::max(1.0, std::abs(y)); };
+    bool swapped = false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!near(a[i].second, b[i].second))
+            return "score #" + std::to_string(i + 1) + " differs";
+        if (a[i].first != b[i].first) {
+            // Places among equal scores may differ; the last equal score may be cut anywhere.
+            const bool tied = (i > 0 && near(b[i - 1].second, b[i].second)) ||
+                              (i + 1 < b.size() && near(b[i + 1].second, b[i].second)) || i + 1 == b.size();
+            if (!tied)
+                return "document #" + std::to_string(i + 1) + " differs";
+            swapped = true;
+        }
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(c.files.size()));
-    state.counters["docs_per_s"] = static_cast<double>(c.files.size()) / c.importSeconds;
+    return swapped ? "same up to ties" : "same";
 }
 
-void BM_XapianIndex(benchmark::State& state)
+template <class Run>
+std::pair<double, double> timeRuns(int warmRuns, int coldRuns, Run&& run)
 {
-    Corpus& c = corpus();
-    for (auto _ : state) {
-        c.indexXapian();
-        state.SetIterationTime(c.xapianSeconds);
+    std::vector<double> warm, cold;
+    for (int i = 0; i < coldRuns; ++i)
+        cold.push_back(run(true));
+    for (int i = 0; i < warmRuns; ++i)
+        warm.push_back(run(false));
+    return {median(warm) * 1e3, median(cold) * 1e3};
+}
+
+void runCorpus(Corpus& c, int importRuns)
+{
+    std::vector<double> ours, theirs;
+    for (int i = 0; i < importRuns; ++i) {
+        ours.push_back(c.importStore());
+        theirs.push_back(c.importXapian());
     }
-    state.counters["docs_per_s"] = static_cast<double>(c.files.size()) / c.xapianSeconds;
-}
+    const double n = static_cast<double>(c.files.size());
+    std::printf("\n== %s corpus: %zu documents, %.1f MB of text\n", c.name, c.files.size(), c.bytes / 1e6);
+    std::printf("import (docs/s, median of %d)   store %.0f   Xapian %.0f   ratio %.2f\n", importRuns,
+                n / median(ours), n / median(theirs), median(theirs) / median(ours));
+    const auto storeBytes = treeSize(c.storePath()), xapianBytes = treeSize(c.xapianPath());
+    const auto index = indexBytes(c.storePath());
+    std::printf("size (MB)   corpus %.1f   store %.1f (%.2fx corpus, document copies included)   "
+                "store index %.1f   Xapian index %.1f\n",
+                c.bytes / 1e6, storeBytes / 1e6, static_cast<double>(storeBytes) / static_cast<double>(c.bytes),
+                index / 1e6, xapianBytes / 1e6);
 
-// The query classes by vocabulary rank: very common, common, rare, and a
-// phrase of two frequent words.
-struct QueryClass {
-    const char* name;
-    std::vector<int> ranks;
-    bool phrase;
-};
-const QueryClass classes[] = {
-    {"very_common", {0}, false},
-    {"common", {60}, false},
-    {"rare", {15000}, false},
-    {"phrase", {1, 2}, true},
-};
-
-std::string queryText(const QueryClass& q)
-{
-    std::string text;
-    for (int r : q.ranks)
-        text += (text.empty() ? "" : " ") + word(r);
-    return q.phrase ? "\"" + text + "\"" : text;
-}
-
-void BM_Store(benchmark::State& state)
-{
-    Corpus& c = indexedCorpus();
-    const QueryClass& q = classes[state.range(0)];
-    const std::string match = *cvcrit::toFts5(queryText(q));
-    std::size_t hits = 0;
-    for (auto _ : state)
-        hits = c.store->searchText(match, {}, 20).size();
-    state.SetLabel(std::string(q.name) + " (" + queryText(q) + ")");
-    state.counters["hits"] = static_cast<double>(hits);
-}
-
-void BM_Xapian(benchmark::State& state)
-{
-    Corpus& c = indexedCorpus();
-    const QueryClass& q = classes[state.range(0)];
-    std::vector<Xapian::Query> terms;
-    for (int r : q.ranks)
-        terms.emplace_back(word(r));
-    const Xapian::Query query =
-        terms.size() == 1 ? terms[0] : Xapian::Query(Xapian::Query::OP_PHRASE, terms.begin(), terms.end());
-    Xapian::Enquire enquire(*c.xapian);
-    enquire.set_query(query);
-    std::size_t hits = 0;
-    for (auto _ : state)
-        hits = enquire.get_mset(0, 20).size();
-    state.SetLabel(std::string(q.name) + " (" + queryText(q) + ")");
-    state.counters["hits"] = static_cast<double>(hits);
+    std::printf("%-12s %-24s %10s %10s %10s %10s  %s\n", "class", "query", "ours warm", "Xap warm", "ours cold",
+                "Xap cold", "top-20 lists");
+    auto store = std::make_unique<cvstore::Store>(c.storePath(), false);
+    auto xapian = std::make_unique<Xapian::Database>(c.xapianPath());
+    for (const auto& q : queryClasses()) {
+        const cvft::Query parsed = *cvcrit::parseFullText(q.text);
+        const auto [ourWarm, ourCold] = timeRuns(50, 7, [&](bool cold) {
+            if (cold)
+                store = std::make_unique<cvstore::Store>(c.storePath(), false);
+            const auto start = std::chrono::steady_clock::now();
+            (void)storeSearch(*store, parsed);
+            return seconds(start);
+        });
+        const auto [xWarm, xCold] = timeRuns(50, 7, [&](bool cold) {
+            if (cold)
+                xapian = std::make_unique<Xapian::Database>(c.xapianPath());
+            const auto start = std::chrono::steady_clock::now();
+            (void)xapianSearch(*xapian, q.xapian);
+            return seconds(start);
+        });
+        const Ranking a = storeSearch(*store, parsed), b = xapianSearch(*xapian, q.xapian);
+        std::printf("%-12s %-24s %10.3f %10.3f %10.3f %10.3f  %s\n", q.name, q.text.c_str(), ourWarm, xWarm, ourCold,
+                    xCold, compare(a, b).c_str());
+    }
+    std::printf("(times in ms, medians of 50 warm and 7 cold runs)\n");
 }
 
 }  // namespace
 
-BENCHMARK(BM_Import)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_XapianIndex)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_Store)->DenseRange(0, 3)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Xapian)->DenseRange(0, 3)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();
+int main()
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int importRuns = static_cast<int>(setting("CVINT_BENCH_IMPORTS", 2));
+    {
+        Corpus uniform("uniform", setting("CVINT_BENCH_DOCS", 100000), false);
+        runCorpus(uniform, importRuns);
+    }
+    Corpus mixed("mixed", setting("CVINT_BENCH_MIXED_DOCS", 10000), true);
+    runCorpus(mixed, importRuns);
+}

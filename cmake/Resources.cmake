@@ -7,7 +7,9 @@ include_guard(GLOBAL)
 
 function(pd_add_resources)
   cmake_parse_arguments(arg "" "TARGET" "SCRIPTS;INCLUDE_DIRS" ${ARGN})
-  set(include_args)
+  # Scripts name the program's shared headers (numbers, control ids) from
+  # the project root.
+  set(include_args -I ${PROJECT_SOURCE_DIR})
   foreach(dir IN LISTS arg_INCLUDE_DIRS)
     get_filename_component(abs ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     list(APPEND include_args -I ${abs})

@@ -59,7 +59,8 @@ public:
     // cut-off save's temporary set is read); out and the result are the
     // handle, or -1.
     int cvOpenFolderFile(std::int32_t folderNumber, HFILE& out);
-    // Creates a folder's ".TMP" file; out and the result are the handle, or -1.
+    // Creates a folder's ".TMP" file, whose name must not exist yet; out and
+    // the result are the handle, or -1.
     int cvCreateFolderFile(std::int32_t folderNumber, HFILE& out);
     // DESKTOP (or, temporary set, DESKTEMP, created) with ".DAC" (isDefault
     // set) or ".ACC" in the desk-data directory; the handle or -1.
@@ -98,8 +99,8 @@ public:
     // Writes DESKTEMP.MNU of MainLocation's user directory, flushed: 0 or -1.
     int cvSaveMenu();
     // Reads the menu file of the set being read (none counts as no file)
-    // and builds the menu bar.
-    void cvReadMenu();
+    // and builds the menu bar; whether the menu words could be read.
+    bool cvReadMenu();
     // Deletes name.SET and name.MNU of base's user directory and every file
     // there matching "*" + extension; 0 or -1.
     int cvDeleteFiles(const char* base, const char* name, const char* extension);
@@ -109,7 +110,9 @@ public:
     // Copies the rights files waiting in MainLocation's DESKTEMP.ACC and
     // DESKTEMP.DAC to DESKTOP.ACC and DESKTOP.DAC of base; 0 or -1.
     int CopyAdminFiles(const char* base);
-    // Copies one file with its date and time, flushed: 0 or -1.
+    // Copies one file with its date and time: written under a new name,
+    // flushed, and put in place by a rename (a link under the target name is
+    // replaced, never written through): 0 or -1.
     int cvCopy(const char* from, const char* to);
     // Copies every file of fromDir matching fromName + fromExt to toDir,
     // renamed by toName (at most 8 characters) and toExt (at most 4) when
@@ -143,9 +146,33 @@ public:
 
 private:
     friend class cvSaveRun;
+    friend class cvSetReading;
     static int interruptafter;
     // A cut-off save's temporary set is being read (folder files ".TMP").
     static bool readingtemp;
+};
+
+// The set of files read from a base directory's user directory: the final
+// set when its DESKTOP.SET is there, else the sealed temporary set of a save
+// cut off while it replaced the final set. While this lives, folder and menu
+// files are opened from that set.
+class cvSetReading {
+public:
+    explicit cvSetReading(const std::string& base);
+    ~cvSetReading();
+    cvSetReading(const cvSetReading&) = delete;
+    cvSetReading& operator=(const cvSetReading&) = delete;
+
+    // "DESKTOP" or "DESKTEMP"; null when the directory holds no set.
+    const char* Name() const { return name_; }
+    // The path of the set's desktop file, empty when there is none.
+    const std::string& DesktopFile() const { return desktop_; }
+    // The extension of the set's folder files.
+    const char* FolderExt() const;
+
+private:
+    const char* name_ = nullptr;
+    std::string desktop_;
 };
 
 // The names of a user directory's files.

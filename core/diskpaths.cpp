@@ -127,7 +127,7 @@ int cvDiskIO::cvOpenFolderFile(std::int32_t folderNumber, HFILE& out)
 int cvDiskIO::cvCreateFolderFile(std::int32_t folderNumber, HFILE& out)
 {
     const cvText path = cvGetFolderFile(folderNumber, cvDeskNames::folderTempExt);
-    out = path.GtTextPtr() != nullptr ? _lcreat(path.GtTextPtr(), 0) : HFILE_ERROR;
+    out = path.GtTextPtr() != nullptr ? PdCreateNewFile(path.GtTextPtr()) : HFILE_ERROR;
     return out == HFILE_ERROR ? -1 : out;
 }
 
@@ -137,7 +137,13 @@ HFILE cvDiskIO::OpenAccessFile(int isDefault, int temporary)
                              (isDefault ? cvDeskNames::defaultsExt : cvDeskNames::groupsExt);
     if (cvGlobal::DeskDir.GtTextStrLen() <= 1)
         return HFILE_ERROR;
-    return temporary ? _lcreat(path.c_str(), 0) : _lopen(path.c_str(), READ);
+    if (!temporary)
+        return _lopen(path.c_str(), READ);
+    // The shared directory may hold anything under the temporary name, a
+    // link among them: it goes, and the file is made anew.
+    if (PdNameExists(path.c_str()))
+        _unlink(path.c_str());
+    return PdCreateNewFile(path.c_str());
 }
 
 HFILE cvDiskIO::OpenGlobalFile(const char* name, int create)
@@ -178,14 +184,14 @@ int cvDiskIO::RenameAccessFiles()
     for (const char* ext : {cvDeskNames::groupsExt, cvDeskNames::defaultsExt}) {
         const std::string final = root + cvDeskNames::finalName + ext;
         const std::string temp = root + cvDeskNames::tempName + ext;
-        // Without its replacement the stored file stays.
-        if (_access(temp.c_str(), _A_EXIST) != 0)
+        // Without its replacement the stored file stays. The rename
+        // replaces it in one step, so every user reads the old rights or
+        // the new ones, never none.
+        if (_access(temp.c_str(), _A_EXIST) != 0 || !PdReplaceFile(temp.c_str(), final.c_str()))
             return -1;
-        _unlink(final.c_str());
-        if (const int r = _rename(temp.c_str(), final.c_str()); r != 0)
-            return r;
+        if (!PdFlushDirectory(root.c_str()))
+            return -1;
     }
-    PdFlushDirectory(root.c_str());
     return 0;
 }
 

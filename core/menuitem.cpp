@@ -76,9 +76,9 @@ void cvMenuPopup::AddToMenu(HMENU menu, cvMenuArray& array, int& position)
     AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(own), cvStrings().cvGetStringCopy(popupCaptionBase + popupnumber).c_str());
 }
 
-void cvMenuChoice::AddToMenu(HMENU menu, cvMenuArray&, int&)
+void cvMenuChoice::AddToMenu(HMENU menu, cvMenuArray& array, int&)
 {
-    if (!cvGlobal::DoIHaveAccess(static_cast<int>(commandid) - commandRightOffset))
+    if (!array.Grants(static_cast<int>(commandid) - commandRightOffset))
         return;
     AppendMenu(menu, MF_STRING, commandid, cvStrings().cvGetStringCopy(static_cast<int>(commandid) - commandCaptionOffset).c_str());
 }
@@ -179,10 +179,29 @@ void cvGlobalMenu::BuildMenuBar()
         cvGlobal::menuison = 0;
         return;
     }
-    cvGlobal::desktopmenu = CreateMenu();
+    cvGlobal::desktopmenu = menuarray.BuildMenu(nullptr);
+}
+
+HMENU cvMenuArray::BuildMenu(const cvText* rights)
+{
+    cvMenuItem* root = GtItem(0);
+    HMENU bar = root != nullptr ? CreateMenu() : nullptr;
+    if (bar == nullptr)
+        return nullptr;
+    buildrights = rights;
     int position = 0;
-    if (cvGlobal::desktopmenu != nullptr)
-        menuarray.GtItem(0)->AddToMenu(cvGlobal::desktopmenu, menuarray, position);
+    root->AddToMenu(bar, *this, position);
+    buildrights = nullptr;
+    return bar;
+}
+
+BOOL cvMenuArray::Grants(int right) const
+{
+    if (buildrights == nullptr)
+        return cvGlobal::DoIHaveAccess(right);
+    // An empty rights text grants nothing, as for a member who has none.
+    const char* bits = buildrights->GtTextPtr();
+    return cvGlobal::DoIHaveAccess(right, bits != nullptr ? bits : "", buildrights->GtTextStrLen());
 }
 
 bool cvGlobalMenu::cvReadMenuFlags(HFILE file)
@@ -195,12 +214,13 @@ bool cvGlobalMenu::cvReadMenuFlags(HFILE file)
     return true;
 }
 
-void cvGlobalMenu::cvReadMenu(HFILE file)
+bool cvGlobalMenu::cvReadMenu(HFILE file)
 {
-    cvReadMenuFlags(file);
+    const bool read = cvReadMenuFlags(file);
     if (cvGlobal::custommenu == 0)
         GtDefaultMenu();
     BuildMenuBar();
+    return read;
 }
 
 int cvGlobalMenu::cvSaveMenu(HFILE file)

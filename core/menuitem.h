@@ -6,6 +6,7 @@
 // id c from c - 1024; command c needs right c - 1124.
 #pragma once
 
+#include "core/cvtext.h"
 #include "platform/owl/containers.h"
 #include "platform/owl/validobject.h"
 #include "platform/win/windef.h"
@@ -110,6 +111,14 @@ public:
     // Replaces the items by those of a record written by cvSave: 0, or -1
     // (and no items) on a short read, a bad count or an unknown letter.
     int cvRead(HFILE file);
+    // A new menu bar of the items for a rights string (null: the current
+    // user's rights), for the caller to destroy; null when none was made.
+    HMENU BuildMenu(const cvText* rights);
+    // Whether the rights the menu is being built for grant a right.
+    BOOL Grants(int right) const;
+
+private:
+    const cvText* buildrights = nullptr;
 };
 
 // The menu state of the desktop beside cvGlobal's flags (menuison,
@@ -118,8 +127,10 @@ class cvGlobalMenu {
 public:
     // Empties the array and fills it from the resource "COMMANDS".
     static void GtDefaultMenu();
-    // Reads the menu file (HFILE_ERROR: none) and builds the menu bar.
-    static void cvReadMenu(HFILE file);
+    // Reads the menu file (HFILE_ERROR: none) and builds the menu bar: with
+    // the custom-menu flag set the array is kept as it is, and an array of
+    // fewer than 3 items switches the menu off. Whether the flags were read.
+    static bool cvReadMenu(HFILE file);
     // Reads only the two flags of the menu file into cvGlobal: the menu-on
     // flag when the first word can be read, then the custom-menu flag (0
     // when the second cannot). False when not even the first could.

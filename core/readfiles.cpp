@@ -23,31 +23,11 @@ constexpr int missingText = 3031;
 constexpr int damagedCaption = 3040;
 constexpr int damagedText = 3041;
 
-enum class Set { none, final, temporary };
-
-// Which set of base's user directory is to be read.
-Set SealedSet(const std::string& base)
-{
-    const std::string dir = Str(cvDiskIO::cvGetUserDir(base.c_str()));
-    if (dir.empty())
-        return Set::none;
-    if (_access((dir + cvDeskNames::finalName + cvDeskNames::desktopExt).c_str(), _A_EXIST) == 0)
-        return Set::final;
-    return cvDeskNames::HasSealedTemporarySet(dir) ? Set::temporary : Set::none;
-}
-
 // The time of the set that would be read from base; 0 when none.
 long SetTime(const std::string& base)
 {
-    switch (SealedSet(base)) {
-    case Set::final:
-        return cvDiskIO::cvGetFileTime(base.c_str(), cvDeskNames::finalName);
-    case Set::temporary:
-        return cvDiskIO::cvGetFileTime(base.c_str(), cvDeskNames::tempName);
-    case Set::none:
-        break;
-    }
-    return 0;
+    const cvSetReading set(base);
+    return set.Name() != nullptr ? cvDiskIO::cvGetFileTime(base.c_str(), set.Name()) : 0;
 }
 
 }  // namespace
@@ -67,16 +47,29 @@ int cvDiskIO::cvReadAll(int newUser)
     return r;
 }
 
-namespace {
+cvSetReading::cvSetReading(const std::string& base)
+{
+    const std::string dir = Str(cvDiskIO::cvGetUserDir(base.c_str()));
+    if (dir.empty())
+        return;
+    if (_access((dir + cvDeskNames::finalName + cvDeskNames::desktopExt).c_str(), _A_EXIST) == 0)
+        name_ = cvDeskNames::finalName;
+    else if (cvDeskNames::HasSealedTemporarySet(dir))
+        name_ = cvDeskNames::tempName;
+    else
+        return;
+    desktop_ = dir + name_ + cvDeskNames::desktopExt;
+    cvDiskIO::readingtemp = name_ == cvDeskNames::tempName;
+}
 
-// Clears the temporary-set flag however the read ends.
-struct ReadingSet {
-    explicit ReadingSet(bool& flag, bool temporary) : flag_(flag) { flag_ = temporary; }
-    ~ReadingSet() { flag_ = false; }
-    ReadingSet(const ReadingSet&) = delete;
-    ReadingSet& operator=(const ReadingSet&) = delete;
-    bool& flag_;
-};
+cvSetReading::~cvSetReading() { cvDiskIO::readingtemp = false; }
+
+const char* cvSetReading::FolderExt() const
+{
+    return name_ == cvDeskNames::tempName ? cvDeskNames::folderTempExt : cvDeskNames::folderExt;
+}
+
+namespace {
 
 int DefaultsAfter(int captionId, int textId, unsigned style, bool show)
 {
@@ -88,28 +81,25 @@ int DefaultsAfter(int captionId, int textId, unsigned style, bool show)
 
 }  // namespace
 
-void cvDiskIO::cvReadMenu()
+bool cvDiskIO::cvReadMenu()
 {
     const char* name = readingtemp ? cvDeskNames::tempName : cvDeskNames::finalName;
     const std::string path = Str(cvGetGlobalFile(Str(MainLocation).c_str(), name, cvDeskNames::menuExt));
     const HFILE menu = path.empty() ? HFILE_ERROR : _lopen(path.c_str(), READ);
-    cvGlobalMenu::cvReadMenu(menu);
+    const bool read = cvGlobalMenu::cvReadMenu(menu);
     if (menu != HFILE_ERROR)
         _lclose(menu);
+    return read;
 }
 
 int cvDiskIO::cvReadGlobals(int newUser)
 {
     ReadUserInformation(0);
-    const std::string base = Str(MainLocation);
-    const Set set = SealedSet(base);
-    ReadingSet reading(readingtemp, set == Set::temporary);
-    const char* name = set == Set::temporary ? cvDeskNames::tempName : cvDeskNames::finalName;
+    const cvSetReading set(Str(MainLocation));
 
     cvReadMenu();
 
-    const std::string desktop = Str(cvGetGlobalFile(base.c_str(), name, cvDeskNames::desktopExt));
-    const HFILE file = desktop.empty() ? HFILE_ERROR : _lopen(desktop.c_str(), READ);
+    const HFILE file = set.Name() == nullptr ? HFILE_ERROR : _lopen(set.DesktopFile().c_str(), READ);
     if (file == HFILE_ERROR)
         return DefaultsAfter(missingCaption, missingText, MB_TASKMODAL | MB_ICONINFORMATION, !newUser);
 

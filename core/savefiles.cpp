@@ -26,14 +26,16 @@ constexpr int interrupted = -2;
 
 std::string UserDir(const std::string& base) { return Str(cvDiskIO::cvGetUserDir(base.c_str())); }
 
-bool Exists(const std::string& path) { return _access(path.c_str(), _A_EXIST) == 0; }
+// Whether a name is taken, also by a link that leads nowhere.
+bool Exists(const std::string& path) { return PdNameExists(path.c_str()) != FALSE; }
 
-// Names of the plain files of dir matching pattern.
+// Names of the entries of dir matching pattern other than directories: files,
+// and links or anything else a file's name may have been replaced by.
 std::vector<std::string> FilesMatching(const std::string& dir, const std::string& pattern)
 {
     std::vector<std::string> names;
     find_t entry;
-    for (unsigned r = _dos_findfirst((dir + pattern).c_str(), _A_NORMAL | _A_ARCH, &entry); r == 0;
+    for (unsigned r = _dos_findfirst((dir + pattern).c_str(), _A_NORMAL | _A_ARCH | _A_HIDDEN | _A_SYSTEM, &entry); r == 0;
          r = _dos_findnext(&entry))
         if ((entry.attrib & _A_SUBDIR) == 0)
             names.emplace_back(entry.name);
@@ -119,15 +121,23 @@ int FlushWritten(const std::string& path)
 
 }  // namespace
 
+// The name a copy is written under before it takes its own: never an
+// existing name, which may be a link to anywhere.
+constexpr char copyName[] = "DESKCOPY.NEW";
+
 int cvDiskIO::cvCopy(const char* from, const char* to)
 {
     if (!cvSaveRun::Proceed())
         return interrupted;
-    OFSTRUCT source, target;
+    const std::string target = to != nullptr ? to : "";
+    const std::string staged = target.substr(0, target.rfind('\\') + 1) + copyName;
+    OFSTRUCT source;
     const HFILE in = OpenFile(from, &source, OF_READ);
     if (in == HFILE_ERROR)
         return -1;
-    const HFILE out = OpenFile(to, &target, OF_CREATE);
+    HFILE out = PdCreateNewFile(staged.c_str());
+    if (out == HFILE_ERROR && _unlink(staged.c_str()) == 0)  // left by a save that was cut off
+        out = PdCreateNewFile(staged.c_str());
     if (out == HFILE_ERROR) {
         _lclose(in);
         return -1;
@@ -152,7 +162,12 @@ int cvDiskIO::cvCopy(const char* from, const char* to)
         _dos_setftime(out, date, time);
     ok = ok && PdFlushFile(out);
     _lclose(in);
-    _lclose(out);
+    ok = _lclose(out) == 0 && ok;
+    if (ok && !cvSaveRun::Proceed())
+        return interrupted;
+    ok = ok && PdReplaceFile(staged.c_str(), target.c_str());
+    if (!ok)
+        _unlink(staged.c_str());
     return ok ? 0 : -1;
 }
 
@@ -202,7 +217,7 @@ int cvDiskIO::cvSaveGlobals()
         return -1;
     if (!cvSaveRun::Proceed())
         return interrupted;
-    const HFILE file = _lcreat(desktop.c_str(), 0);
+    const HFILE file = PdCreateNewFile(desktop.c_str());
     if (file == HFILE_ERROR)
         return -1;
     int r = cvSaveTimeStamp(file, 0);
@@ -271,7 +286,7 @@ int cvDiskIO::cvSaveMenu()
         return -1;
     if (!cvSaveRun::Proceed())
         return interrupted;
-    const HFILE menu = _lcreat((dir + cvDeskNames::tempName + cvDeskNames::menuExt).c_str(), 0);
+    const HFILE menu = PdCreateNewFile((dir + cvDeskNames::tempName + cvDeskNames::menuExt).c_str());
     if (menu == HFILE_ERROR)
         return -1;
     const bool written = cvGlobalMenu::cvSaveMenu(menu) == 0 && PdFlushFile(menu);

@@ -1,5 +1,8 @@
 #include "cvint/criteria.h"
 
+#include <QString>
+
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -35,15 +38,13 @@ bool validDate(const std::string& d)
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
-void appendQuoted(std::string& out, const std::string& term)
+// Whether the index finds a word in text: a term without one (only
+// punctuation) would match nothing and empty the whole query.
+bool hasWord(const std::string& text)
 {
-    out += '"';
-    for (char c : term) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
+    bool found = false;
+    cvft::forEachWord(text, 0, [&](std::string_view, std::uint32_t) { found = true; });
+    return found;
 }
 
 // Words of a criteria field as full-text terms; a trailing '*' stays a prefix.
@@ -144,13 +145,13 @@ void encodeQbe(const cvstore::ProfileQuery& q, QbeBlock& block, CommentBlock& co
     setField(comment.data(), 0, CV_QBECOMMENT_SIZE, q.comment);
 }
 
-std::optional<std::string> toFts5(const std::string& query)
+std::optional<cvft::Query> parseFullText(const std::string& query)
 {
-    struct Term {
-        std::string fts;
+    struct Part {
+        std::vector<cvft::Term> any;
         bool negative = false;
     };
-    std::vector<Term> terms;
+    std::vector<Part> parts;
     bool pendingOr = false;
     std::size_t i = 0;
     while (i < query.size()) {
@@ -166,16 +167,15 @@ std::optional<std::string> toFts5(const std::string& query)
             if (i >= query.size())
                 break;
         }
-        std::string fts;
+        cvft::Term term;
         if (query[i] == '"') {
             const auto close = query.find('"', i + 1);
             if (close == std::string::npos)
                 return std::nullopt;
-            const std::string phrase = query.substr(i + 1, close - i - 1);
+            term.text = query.substr(i + 1, close - i - 1);
             i = close + 1;
-            if (phrase.find_first_not_of(" \t") == std::string::npos)
+            if (!hasWord(term.text))
                 continue;
-            appendQuoted(fts, phrase);
         } else {
             std::size_t end = i;
             while (end < query.size() && !std::isspace(static_cast<unsigned char>(query[end])) && query[end] != '"')
@@ -183,41 +183,31 @@ std::optional<std::string> toFts5(const std::string& query)
             std::string word = query.substr(i, end - i);
             i = end;
             if (word == "OR" && !negative) {
-                pendingOr = !terms.empty();
+                pendingOr = !parts.empty();
                 continue;
             }
-            const bool prefix = word.size() > 1 && word.back() == '*';
-            if (prefix)
-                word.pop_back();
+            term.prefix = word.size() > 1 && word.back() == '*';
             while (!word.empty() && word.back() == '*')
                 word.pop_back();
-            if (word.empty())
+            if (!hasWord(word))
                 continue;
-            appendQuoted(fts, word);
-            if (prefix)
-                fts += " *";
+            term.text = std::move(word);
         }
-        if (pendingOr && !negative && !terms.empty() && !terms.back().negative) {
-            std::string both = "(";
-            both.append(terms.back().fts).append(" OR ").append(fts).append(")");
-            terms.back().fts = std::move(both);
-        } else
-            terms.push_back(Term{fts, negative});
+        if (pendingOr && !negative && !parts.empty() && !parts.back().negative)
+            parts.back().any.push_back(std::move(term));
+        else
+            parts.push_back(Part{{std::move(term)}, negative});
         pendingOr = false;
     }
-    std::string positive, negative;
-    for (const auto& t : terms) {
-        if (t.negative)
-            negative.append(" NOT ").append(t.fts);
+    cvft::Query out;
+    for (auto& p : parts) {
+        if (p.negative)
+            out.none.push_back(std::move(p.any.front()));
         else
-            positive.append(positive.empty() ? "" : " AND ").append(t.fts);
+            out.all.push_back(std::move(p.any));
     }
-    if (positive.empty())
+    if (out.all.empty())
         return std::nullopt;
-    if (negative.empty())
-        return positive;
-    std::string out = "(";
-    out.append(positive).append(")").append(negative);
     return out;
 }
 

@@ -1,9 +1,10 @@
 // The criteria and scope blocks of the interface (layouts in cvint/cvint.h):
 // decoding with every field bounded, encoding for the search forms, and the
-// full-text query language turned into a safe FTS5 expression.
+// full-text query language read into the index's query.
 #pragma once
 
 #include "cvint/cvint.h"
+#include "cvint/fulltext_index.h"
 #include "cvint/store.h"
 
 #include <array>
@@ -27,10 +28,11 @@ void setField(char* block, int offset, int width, const std::string& text);
 std::optional<cvstore::ProfileQuery> decodeQbe(const QbeBlock& block, const CommentBlock& comment);
 void encodeQbe(const cvstore::ProfileQuery& query, QbeBlock& block, CommentBlock& comment);
 
-// A full-text query (the syntax in cvint/cvint.h) as an FTS5 expression in
-// which every term is quoted, so no input can change what the match does.
-// nullopt for a query without a positive term or with an unclosed quote.
-std::optional<std::string> toFts5(const std::string& query);
+// A full-text query (the syntax in cvint/cvint.h) as the index's query:
+// words, quoted phrases, "OR" between two terms, "-" before an excluded one
+// and "*" after a prefix; nothing else in the input has a meaning. nullopt
+// for a query without a positive term or with an unclosed quote.
+std::optional<cvft::Query> parseFullText(const std::string& query);
 
 // The profile criteria that a full-text query can express (name, keyword,
 // additional information and comment words) as such a query; nullopt when

@@ -153,8 +153,9 @@ CVRESULT CVEXITCORVANE();
 //   code; "%U" user code; "%O<file>" the full DOS path of the DMS file <file>
 //   (only "corvane.ctx"); "%N" the user's full name (the code when none);
 //   "%T" the current dataset as a title ("All datasets" for "***").
-//   doc is 0 except for %M and %L. An unknown request: CV_STOREFAILED and an
-//   empty answer.
+//   doc is 0 except for %M and %L. Names (%M, %N, and the names and
+//   descriptions in records) are in code page 1252, '?' for a character it
+//   lacks. An unknown request: CV_STOREFAILED and an empty answer.
 CVRESULT CVGETDATA(CVDOC doc, char* text, std::int16_t size);
 
 // Makes the named dataset (at most 12 bytes read) current; "***" is the

@@ -200,7 +200,7 @@ CVRESULT CVPREVIEW(CVDOC doc)
         const auto versions = s.store->versions(p.id);
         if (versions.empty())
             return CV_STOREFAILED;
-        std::string text = cvstore::extractText(versions.back().path, 1u << 20);
+        std::string text = cvstore::extractText(versions.back().path, 1u << 20).text;
         if (text.empty())
             text = cvtext::text(cvtext::NoTextToShow);
         PdDmsDialog d;
@@ -266,15 +266,22 @@ CVRESULT CVADD(CVDOC* doc, std::int16_t mode)
     return call([&](Session& s) -> CVRESULT {
         if (!doc)
             return CV_STOREFAILED;
+        // Given a document, the new profile starts as its copy: its fields
+        // and its current file.
+        const auto source = *doc > 0 ? s.store->profile(*doc) : std::nullopt;
         *doc = 0;
         (void)mode;
-        Profile blank;
+        Profile blank = source.value_or(Profile{});
         blank.dataset = s.dataset == CV_ALL_DATASETS ? s.user.dataset : s.dataset;
         blank.author = s.user.code;
         blank.typist = s.user.code;
+        std::string sourceFile;
+        if (source)
+            if (const auto versions = s.store->versions(source->id); !versions.empty())
+                sourceFile = versions.back().path;
         PdDmsDialog d = profileForm("profile", cvtext::text(cvtext::AddProfileTitle), blank, false);
         d.field("dataset")->readOnly = s.dataset != CV_ALL_DATASETS;
-        PdDmsField file = field("file", cvtext::text(cvtext::LabelFile), "", 0);
+        PdDmsField file = field("file", cvtext::text(cvtext::LabelFile), sourceFile, 0);
         file.browseFile = true;
         d.fields.push_back(file);
         d.buttons = okCancel();

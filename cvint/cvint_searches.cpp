@@ -185,7 +185,7 @@ CVRESULT CVSEARCHTEXT2(CVDOC* doc, const char* dataset, std::int16_t* count, std
         }
         if (flag == 0 && !askFullText(s))
             return CV_CANCELLED;
-        const auto match = cvcrit::toFts5(cvcrit::fieldText(s.fullText.data(), 0, CV_FULLTEXT_SIZE));
+        const auto match = cvcrit::parseFullText(cvcrit::fieldText(s.fullText.data(), 0, CV_FULLTEXT_SIZE));
         if (!match)
             return CV_STOREFAILED;
         return showResults(s, s.store->searchText(*match, datasets, MaxHits), doc, count, total, nullptr);

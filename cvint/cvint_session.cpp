@@ -174,7 +174,7 @@ CVRESULT CVGETDATA(CVDOC doc, char* text, std::int16_t size)
         else if (request == "%U")
             answer(text, size, s.user.code);
         else if (request == "%N")
-            answer(text, size, s.user.fullName.empty() ? s.user.code : s.user.fullName);
+            answerName(text, size, s.user.fullName.empty() ? s.user.code : s.user.fullName);
         else if (request == "%T")
             answer(text, size,
                    s.dataset == CV_ALL_DATASETS ? cvtext::text(cvtext::AllDatasets)
@@ -183,7 +183,10 @@ CVRESULT CVGETDATA(CVDOC doc, char* text, std::int16_t size)
             answer(text, size, dosName(stringsFile(s, "corvane.ctx")));
         else if (request == "%M" || request == "%L") {
             const auto p = requireProfile(s, doc);
-            answer(text, size, request == "%M" ? p.name : p.app);
+            if (request == "%M")
+                answerName(text, size, p.name);
+            else
+                answer(text, size, p.app);
         } else
             return CV_STOREFAILED;
         return CV_OK;

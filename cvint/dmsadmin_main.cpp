@@ -1,4 +1,4 @@
-// dmsadmin: creates and fills a DMS store from the command line.
+// dmsadmin: creates, fills and checks a DMS store from the command line.
 #include "cvint/command_text.h"
 #include "cvint/criteria.h"
 #include "cvint/default_store.h"
@@ -6,43 +6,43 @@
 #include "cvint/file_copy.h"
 #include "cvint/importer.h"
 #include "cvint/records.h"
+#include "cvint/schema.h"
 #include "cvint/store.h"
+#include "cvint/store_check.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
-#include <QFileInfo>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-const char usage[] = R"(usage: dmsadmin [--store DIR] COMMAND ...
-  DIR is a host path or a DOS path (default C:\CORVANE).
+const char intro[] = R"(usage: dmsadmin [--store DIR] COMMAND ...
+       dmsadmin help [COMMAND] | --help | --version
+  DIR is the store directory: a DOS path (C:\CORVANE, the default) or a host
+  path, relative to the current directory unless it begins with '/'.
+  "--" ends the options; what follows are arguments even if they begin with "-".
 commands:
-  create [--defaults]                  a new empty store; --defaults adds dataset MAIN,
-                                       group STAF, you as system manager, applications TEXT and VIEWER
-  dataset add NAME [DESCRIPTION]       dataset list
-  group add CODE NAME                  group list
-  user add CODE LOGIN GROUP [--manager] [--name FULLNAME] [--dataset NAME]
-  user list
-  app add CODE ordinary|marklist COMMAND [--ext EXTENSION] [--description TEXT]
-  app list
-  import DATASET PATH... [--author USER] [--app CODE] [--keywords WORDS]
-                                       files, or directories with everything below them
-  search profile [--dataset NAME] [--name PATTERN] [--keywords WORDS] [--author USER] [--app CODE]
-  search text [--dataset NAME] QUERY
-  export NUMBER TARGETFILE [--version N]
 )";
 
 struct Failure {
     std::string text;
+};
+// A command line that does not say what to do: exit 2 with the usage.
+struct UsageError {
+    std::string text, usage;
 };
 
 [[noreturn]] void fail(const std::string& text)
@@ -50,93 +50,158 @@ struct Failure {
     throw Failure{text};
 }
 
-// Arguments split into positional words and --options (with a value unless
-// the option is one of the flags).
+// 2561 as "2,561".
+std::string grouped(std::uint64_t n)
+{
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string counted(std::uint64_t n, const char* one, const char* many)
+{
+    return grouped(n) + " " + (n == 1 ? one : many);
+}
+
+// Positional words and --options of a command (an option takes a value
+// unless it is a flag; "--name=value" works too; "--" ends the options).
 struct Args {
     std::vector<std::string> words;
     std::map<std::string, std::string> options;
+    bool help = false;
 
-    Args(const std::vector<std::string>& all, const std::vector<std::string>& flags)
-    {
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            const std::string& a = all[i];
-            if (a.rfind("--", 0) != 0) {
-                words.push_back(a);
-                continue;
-            }
-            const std::string name = a.substr(2);
-            if (std::find(flags.begin(), flags.end(), name) != flags.end())
-                options[name] = "1";
-            else if (i + 1 < all.size())
-                options[name] = all[++i];
-            else
-                fail("option " + a + " needs a value");
-        }
-    }
     std::string option(const std::string& name) const
     {
         const auto it = options.find(name);
         return it == options.end() ? std::string() : it->second;
     }
-    void allow(const std::vector<std::string>& names) const
-    {
-        for (const auto& [name, value] : options)
-            if (std::find(names.begin(), names.end(), name) == names.end())
-                fail("unknown option --" + name);
-    }
-    void count(std::size_t least, std::size_t most) const
-    {
-        if (words.size() < least || words.size() > most)
-            fail("wrong number of arguments (see dmsadmin --help)");
-    }
+    bool has(const std::string& name) const { return options.count(name) != 0; }
 };
+
+enum class Opens { Nothing, ForReading, ForWriting };
+
+struct Command {
+    std::string word, sub;  // sub empty for a command of one word
+    std::string synopsis, help;
+    Opens opens;
+    std::vector<std::string> valueOptions, flags;
+    std::size_t least, most;
+    std::function<int(cvstore::Store*, const std::string& dir, const Args&)> run;
+
+    std::string usage() const { return "  dmsadmin [--store DIR] " + synopsis + "\n      " + help + "\n"; }
+};
+
+Args parseArgs(const Command& c, const std::vector<std::string>& all)
+{
+    Args a;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::string& arg = all[i];
+        if (optionsEnded || arg.size() < 2 || arg.rfind("-", 0) != 0) {
+            a.words.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            a.help = true;
+            continue;
+        }
+        if (arg.rfind("--", 0) != 0) {
+            a.words.push_back(arg);  // "-word": an excluded search term, not an option
+            continue;
+        }
+        std::string name = arg.substr(2), value;
+        const auto eq = name.find('=');
+        const bool inline_ = eq != std::string::npos;
+        if (inline_) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        if (std::find(c.flags.begin(), c.flags.end(), name) != c.flags.end()) {
+            if (inline_)
+                throw UsageError{"option --" + name + " takes no value", c.usage()};
+            a.options[name] = "1";
+        } else if (std::find(c.valueOptions.begin(), c.valueOptions.end(), name) != c.valueOptions.end()) {
+            if (!inline_) {
+                if (i + 1 >= all.size())
+                    throw UsageError{"option --" + name + " needs a value", c.usage()};
+                value = all[++i];
+            }
+            a.options[name] = value;
+        } else
+            throw UsageError{"unknown option --" + name, c.usage()};
+    }
+    if (!a.help && (a.words.size() < c.least || a.words.size() > c.most))
+        throw UsageError{"wrong number of arguments", c.usage()};
+    return a;
+}
+
+// The store directory a --store value names.
+std::string storeDirectory(const std::string& value)
+{
+    if (value.size() > cvcmd::MaxLength)
+        fail("the store path is too long");
+    const bool dos = (value.size() >= 2 && value[1] == ':') || value.find('\\') != std::string::npos;
+    if (!dos) {
+        std::error_code ec;
+        return std::filesystem::absolute(value, ec).lexically_normal().string();
+    }
+    const auto dir = cvcmd::hostPath(value);
+    if (!dir)
+        fail("cannot find the store directory " + value);
+    return *dir;
+}
 
 class Progress {
 public:
     explicit Progress(std::size_t total) : total_(total), tty_(isatty(STDERR_FILENO)) {}
-    void step(std::size_t done)
+    ~Progress()
     {
-        if (!tty_ || total_ == 0)
+        if (drawn_)
+            std::fputs("\r\033[K", stderr);
+    }
+    void step(std::size_t done, const std::string& file)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        // On a terminal the line moves with every file; into a log a line
+        // every few seconds, so short imports stay quiet.
+        if (!tty_ && now - last_ < std::chrono::seconds(5))
             return;
-        const int width = 40;
-        const int filled = static_cast<int>(done * width / total_);
-        std::fprintf(stderr, "\r[%s%s] %zu/%zu", std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                     std::string(static_cast<std::size_t>(width - filled), ' ').c_str(), done, total_);
-        if (done == total_)
-            std::fputc('\n', stderr);
+        last_ = now;
+        const std::string count = grouped(done) + " of " + grouped(total_) + " files";
+        if (tty_) {
+            std::string name = std::filesystem::path(file).filename().string();
+            if (name.size() > 40)
+                name = name.substr(0, 37) + "...";
+            std::fprintf(stderr, "\r\033[K%s  %s", count.c_str(), name.c_str());
+            drawn_ = true;
+        } else
+            std::fprintf(stderr, "dmsadmin: %s\n", count.c_str());
         std::fflush(stderr);
     }
 
 private:
     std::size_t total_;
-    bool tty_;
+    bool tty_, drawn_ = false;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-void printHits(const std::vector<cvstore::Hit>& hits)
+void printHits(const std::vector<cvstore::Hit>& hits, std::int64_t total)
 {
     for (const auto& h : hits)
         std::cout << h.number << '\t' << h.dataset << '\t' << h.name << '\n';
-    std::cerr << hits.size() << (hits.size() == 1 ? " document\n" : " documents\n");
-}
-
-std::vector<std::string> collectFiles(const std::vector<std::string>& paths)
-{
-    std::vector<std::string> files;
-    for (const auto& p : paths) {
-        const QFileInfo info(QString::fromStdString(p));
-        if (info.isFile())
-            files.push_back(info.absoluteFilePath().toStdString());
-        else if (info.isDir()) {
-            QDirIterator it(info.absoluteFilePath(), QDir::Files, QDirIterator::Subdirectories);
-            std::vector<std::string> found;
-            while (it.hasNext())
-                found.push_back(it.next().toStdString());
-            std::sort(found.begin(), found.end());
-            files.insert(files.end(), found.begin(), found.end());
-        } else
-            fail("no file or directory " + p);
-    }
-    return files;
+    const auto all = static_cast<std::uint64_t>(std::max<std::int64_t>(total, static_cast<std::int64_t>(hits.size())));
+    if (hits.size() < all)
+        std::cerr << "first " << grouped(hits.size()) << " of " << counted(all, "document", "documents") << '\n';
+    else
+        std::cerr << counted(all, "document", "documents") << '\n';
 }
 
 std::vector<std::string> datasetList(cvstore::Store& store, const std::string& name)
@@ -148,162 +213,316 @@ std::vector<std::string> datasetList(cvstore::Store& store, const std::string& n
     return {name};
 }
 
-int run(const std::vector<std::string>& argv)
+int searchLimit(const Args& a)
 {
-    std::vector<std::string> rest = argv;
-    std::string storePath = cvcmd::DefaultStore;
-    if (rest.size() >= 2 && rest[0] == "--store") {
-        storePath = rest[1];
-        rest.erase(rest.begin(), rest.begin() + 2);
-    }
-    if (rest.empty() || rest[0] == "--help" || rest[0] == "-h") {
-        std::cout << usage;
-        return rest.empty() ? 2 : 0;
-    }
-    if (storePath.size() > cvcmd::MaxLength)
-        fail("the store path is too long");
-    const auto dir = cvcmd::hostPath(storePath);
-    if (!dir)
-        fail("cannot find the store directory " + storePath);
-    const std::string command = rest[0];
-    const std::string sub = rest.size() > 1 ? rest[1] : std::string();
-    const bool exists = QFileInfo::exists(QString::fromStdString(*dir + "/corvane.db"));
+    if (!a.has("limit"))
+        return 1000;
+    bool ok = false;
+    const int limit = QString::fromStdString(a.option("limit")).toInt(&ok);
+    if (!ok || limit < 1)
+        fail("the limit is a number from 1");
+    return limit;
+}
 
-    if (command == "create") {
-        const Args a({rest.begin() + 1, rest.end()}, {"defaults"});
-        a.allow({"defaults"});
-        a.count(0, 0);
-        if (exists)
-            fail("a store exists already in " + *dir);
-        cvstore::Store store(*dir, true);
-        if (!a.option("defaults").empty())
-            cvstore::populateDefaults(store, cvdlg::currentLogin());
-        std::cout << "store created in " << *dir << '\n';
+int import(cvstore::Store& store, const Args& a)
+{
+    cvstore::ImportOptions options{a.words[0], a.option("author"), a.option("app"), a.option("keywords")};
+    options.again = a.has("again");
+    if (a.has("text-limit")) {
+        bool ok = false;
+        const auto mib = QString::fromStdString(a.option("text-limit")).toULongLong(&ok);
+        if (!ok || mib > (std::size_t{1} << 20))
+            fail("the text limit is a number of MiB (0: none)");
+        options.textLimit = static_cast<std::size_t>(mib) << 20;
+    }
+    if (!store.dataset(options.dataset))
+        fail("no dataset " + options.dataset);
+    if (options.author.empty()) {
+        const auto me = store.userByLogin(cvdlg::currentLogin());
+        if (!me)
+            fail("you are not a user of this store: name one with --author");
+        options.author = me->code;
+    } else if (!store.userByCode(options.author))
+        fail("no user " + options.author);
+    if (!options.app.empty() && !store.application(options.app))
+        fail("no application " + options.app);
+
+    std::vector<cvstore::ImportNote> skipped;
+    const auto files = cvstore::filesToImport({a.words.begin() + 1, a.words.end()}, skipped);
+    cvstore::ImportReport report;
+    {
+        Progress progress(files.size());
+        report = cvstore::importFiles(store, options, files,
+                                      [&](std::size_t done, const std::string& file) { progress.step(done, file); });
+    }
+    for (const auto& s : skipped)
+        std::cerr << "dmsadmin: not imported: " << s.file << ": " << s.what << '\n';
+    for (const auto& f : report.failed)
+        std::cerr << "dmsadmin: not imported: " << f.file << ": " << f.what << '\n';
+    for (const auto& f : report.textCut)
+        std::cerr << "dmsadmin: " << f << ": only the first " << (options.textLimit >> 20)
+                  << " MiB of its text can be found (--text-limit)\n";
+    std::string summary = counted(report.imported.size(), "document", "documents") + " imported";
+    if (!report.alreadyThere.empty())
+        summary += ", " + counted(report.alreadyThere.size(), "file", "files") +
+                   " already in the store (--again imports them anew)";
+    const std::size_t failed = report.failed.size() + skipped.size();
+    if (failed)
+        summary += ", " + counted(failed, "file", "files") + " failed";
+    if (report.notTried)
+        summary += ", " + counted(report.notTried, "file", "files") + " not tried: the store failed";
+    std::cout << summary << '\n';
+    return failed || report.notTried ? 1 : 0;
+}
+
+int check(cvstore::Store& store, const Args& a)
+{
+    const bool repair = !a.has("dry-run");
+    const auto report = cvstore::checkStore(store, repair);
+    for (const auto& f : report.removed)
+        std::cout << (repair ? "removed " : "without a document: ") << f << '\n';
+    for (const auto& f : report.foreign)
+        std::cout << "left alone (not a document file): " << f << '\n';
+    for (const auto& m : report.missing)
+        std::cerr << "dmsadmin: the file of " << m << " is missing\n";
+    for (const auto& f : report.failed)
+        std::cerr << "dmsadmin: cannot remove " << f << '\n';
+    std::cout << counted(report.removed.size(), "file", "files") << " without a document "
+              << (repair ? "removed" : "found") << " (" << grouped((report.removedBytes + 1023) / 1024) << " KiB), "
+              << counted(report.missing.size(), "document file", "document files") << " missing\n";
+    return report.missing.empty() && report.failed.empty() ? 0 : 1;
+}
+
+int exportDocument(cvstore::Store& store, const Args& a)
+{
+    bool ok = false;
+    const int number = QString::fromStdString(a.words[0]).toInt(&ok);
+    const auto p = ok ? store.profile(number) : std::nullopt;
+    if (!p)
+        fail("no document " + a.words[0]);
+    const auto versions = store.versions(p->id);
+    if (versions.empty())
+        fail("document " + a.words[0] + " has no file");
+    const cvstore::Version* v = &versions.back();
+    if (a.has("version")) {
+        v = nullptr;
+        for (const auto& each : versions)
+            if (std::to_string(each.number) == a.option("version"))
+                v = &each;
+        if (!v)
+            fail("document " + a.words[0] + " has no version " + a.option("version"));
+    }
+    const auto copied = cvstore::copyFile(v->path, a.words[1]);
+    if (copied.targetError == EEXIST)
+        fail("will not overwrite " + a.words[1]);
+    if (!copied.ok())
+        fail(copied.sourceError ? copied.why(v->path)
+                                : "cannot write " + a.words[1] + ": " + std::strerror(copied.targetError));
+    return 0;
+}
+
+std::vector<Command> commands()
+{
+    using cvstore::Store;
+    auto list = [](auto each) {
+        return [each](Store* s, const std::string&, const Args&) {
+            each(*s);
+            return 0;
+        };
+    };
+    return {
+        {"create", "", "create [--defaults]",
+         "a new empty store; --defaults adds dataset MAIN, group STAF, you as system manager, "
+         "applications TEXT and VIEWER",
+         Opens::Nothing, {}, {"defaults"}, 0, 0,
+         [](Store*, const std::string& dir, const Args& a) {
+             if (std::filesystem::exists(dir + "/corvane.db"))
+                 fail("a store exists already in " + dir);
+             Store store(dir, true);
+             if (a.has("defaults"))
+                 cvstore::populateDefaults(store, cvdlg::currentLogin());
+             std::cout << "store created in " << dir << '\n';
+             return 0;
+         }},
+        {"dataset", "add", "dataset add NAME [DESCRIPTION]", "a new dataset", Opens::ForWriting, {}, {}, 1, 2,
+         [](Store* s, const std::string&, const Args& a) {
+             s->addDataset(a.words[0], a.words.size() > 1 ? a.words[1] : std::string());
+             return 0;
+         }},
+        {"dataset", "list", "dataset list", "the datasets: name, documents, description", Opens::ForReading, {}, {},
+         0, 0, list([](Store& s) {
+             for (const auto& d : s.datasets())
+                 std::cout << d.name << '\t' << d.count << '\t' << d.description << '\n';
+         })},
+        {"group", "add", "group add CODE NAME", "a new user group", Opens::ForWriting, {}, {}, 2, 2,
+         [](Store* s, const std::string&, const Args& a) {
+             s->addGroup({a.words[0], a.words[1]});
+             return 0;
+         }},
+        {"group", "list", "group list", "the user groups", Opens::ForReading, {}, {}, 0, 0, list([](Store& s) {
+             for (const auto& g : s.groups())
+                 std::cout << g.code << '\t' << g.name << '\n';
+         })},
+        {"user", "add", "user add CODE LOGIN GROUP [--manager] [--name FULLNAME] [--dataset NAME]",
+         "enrols a login of this system as a user", Opens::ForWriting, {"name", "dataset"}, {"manager"}, 3, 3,
+         [](Store* s, const std::string&, const Args& a) {
+             s->addUser({a.words[0], a.words[1], a.option("name"), a.words[2], a.has("manager"), a.option("dataset")});
+             return 0;
+         }},
+        {"user", "list", "user list", "the users: code, login, group, manager, full name", Opens::ForReading, {}, {},
+         0, 0, list([](Store& s) {
+             for (const auto& u : s.users())
+                 std::cout << u.code << '\t' << u.login << '\t' << u.group << '\t' << (u.manager ? "manager" : "-")
+                           << '\t' << u.fullName << '\n';
+         })},
+        {"app", "add", "app add CODE ordinary|marklist COMMAND [--ext EXTENSION] [--description TEXT]",
+         "a new application; COMMAND is started with each document file as an argument", Opens::ForWriting,
+         {"ext", "description"}, {}, 3, 3,
+         [](Store* s, const std::string&, const Args& a) {
+             const std::string& kind = a.words[1];
+             const char* cls = kind == "ordinary"   ? cvrec::OrdinaryClass
+                               : kind == "marklist" ? cvrec::MarkListClass
+                                                    : nullptr;
+             if (!cls)
+                 fail("an application is ordinary or marklist");
+             s->addApplication({a.words[0], cls, a.option("description"), a.words[2], a.option("ext")});
+             return 0;
+         }},
+        {"app", "list", "app list", "the applications", Opens::ForReading, {}, {}, 0, 0, list([](Store& s) {
+             for (const auto& app : s.applications())
+                 std::cout << app.code << '\t' << app.appClass << '\t' << app.extension << '\t' << app.command << '\t'
+                           << app.description << '\n';
+         })},
+        {"import", "",
+         "import DATASET PATH... [--author USER] [--app CODE] [--keywords WORDS] [--again] [--text-limit MIB]",
+         "files, or directories with every file below them; files imported before (same path, same content) "
+         "are left out unless --again; texts beyond --text-limit MiB (default 64, 0: none) cannot be found",
+         Opens::ForWriting, {"author", "app", "keywords", "text-limit"}, {"again"}, 2, SIZE_MAX,
+         [](Store* s, const std::string&, const Args& a) { return import(*s, a); }},
+        {"search", "profile",
+         "search profile [--dataset NAME] [--name PATTERN] [--keywords WORDS] [--author USER] [--app CODE] "
+         "[--limit N]",
+         "documents by their profiles (PATTERN with * and ?); at most N (1000) are listed", Opens::ForReading,
+         {"dataset", "name", "keywords", "author", "app", "limit"}, {}, 0, 0,
+         [](Store* s, const std::string&, const Args& a) {
+             cvstore::ProfileQuery q;
+             q.namePattern = a.option("name");
+             q.keywords = a.option("keywords");
+             q.author = a.option("author");
+             q.app = a.option("app");
+             const auto datasets = datasetList(*s, a.option("dataset"));
+             printHits(s->searchProfiles(q, datasets, searchLimit(a)), s->countProfiles(q, datasets));
+             return 0;
+         }},
+        {"search", "text", "search text [--dataset NAME] [--limit N] [--] QUERY",
+         "documents by their text: words (all must occur), \"a phrase\", a OR b, -word (must not occur), "
+         "prefix*; at most N (1000) are listed",
+         Opens::ForReading, {"dataset", "limit"}, {}, 1, 1,
+         [](Store* s, const std::string&, const Args& a) {
+             if (a.words[0].size() > CV_FULLTEXT_SIZE - 1)
+                 fail("the query is longer than 224 characters");
+             const auto match = cvcrit::parseFullText(a.words[0]);
+             if (!match)
+                 fail("the query has no word to look for, or an unclosed quote");
+             const auto datasets = datasetList(*s, a.option("dataset"));
+             printHits(s->searchText(*match, datasets, searchLimit(a)), s->countText(*match, datasets));
+             return 0;
+         }},
+        {"export", "", "export NUMBER TARGETFILE [--version N]",
+         "copies a document's file (the latest version, or version N) to a new file", Opens::ForReading,
+         {"version"}, {}, 2, 2, [](Store* s, const std::string&, const Args& a) { return exportDocument(*s, a); }},
+        {"check", "", "check [--dry-run]",
+         "removes document files that no document owns (left by an import that was killed) and reports "
+         "documents whose file is missing; --dry-run only lists them",
+         Opens::ForWriting, {}, {"dry-run"}, 0, 0,
+         [](Store* s, const std::string&, const Args& a) { return check(*s, a); }},
+        // Opening for writing upgrades; this only says where the store stands.
+        {"upgrade", "", "upgrade", "brings an older store to this version's schema (the first writer does too)",
+         Opens::ForWriting, {}, {}, 0, 0,
+         [](Store* s, const std::string&, const Args&) {
+             std::cout << "schema version " << s->db().integer("PRAGMA user_version") << "\n";
+             return 0;
+         }},
+    };
+}
+
+std::string usageOf(const std::vector<Command>& all, const std::string& word = {})
+{
+    std::string out;
+    for (const auto& c : all)
+        if (word.empty() || c.word == word)
+            out += c.usage();
+    return out;
+}
+
+int run(std::vector<std::string> rest)
+{
+    const auto all = commands();
+    std::string storeValue = cvcmd::DefaultStore;
+    while (!rest.empty() && rest[0].rfind("--store", 0) == 0) {
+        if (rest[0] == "--store" && rest.size() >= 2) {
+            storeValue = rest[1];
+            rest.erase(rest.begin(), rest.begin() + 2);
+        } else if (rest[0].rfind("--store=", 0) == 0) {
+            storeValue = rest[0].substr(8);
+            rest.erase(rest.begin());
+        } else
+            throw UsageError{"option --store needs a value", ""};
+    }
+    if (rest.empty())
+        throw UsageError{"no command", ""};
+    const std::string word = rest[0];
+    if (word == "--version") {
+        std::cout << "dmsadmin " PD_VERSION " (store schema " << cvstore::currentSchemaVersion() << ")\n";
         return 0;
     }
-    if (!exists)
-        fail("no store in " + *dir + " (make one with: dmsadmin --store DIR create)");
-    cvstore::Store store(*dir, false);
-    const Args a({rest.begin() + (rest.size() > 1 ? 2 : 1), rest.end()}, {"manager"});
-
-    if (command == "dataset" && sub == "add") {
-        a.allow({});
-        a.count(1, 2);
-        store.addDataset(a.words[0], a.words.size() > 1 ? a.words[1] : std::string());
-    } else if (command == "dataset" && sub == "list") {
-        a.allow({});
-        a.count(0, 0);
-        for (const auto& d : store.datasets())
-            std::cout << d.name << '\t' << d.count << '\t' << d.description << '\n';
-    } else if (command == "group" && sub == "add") {
-        a.allow({});
-        a.count(2, 2);
-        store.addGroup({a.words[0], a.words[1]});
-    } else if (command == "group" && sub == "list") {
-        a.allow({});
-        a.count(0, 0);
-        for (const auto& g : store.groups())
-            std::cout << g.code << '\t' << g.name << '\n';
-    } else if (command == "user" && sub == "add") {
-        a.allow({"manager", "name", "dataset"});
-        a.count(3, 3);
-        bool groupKnown = false;
-        for (const auto& g : store.groups())
-            groupKnown |= QString::fromStdString(g.code).compare(QString::fromStdString(a.words[2]),
-                                                                 Qt::CaseInsensitive) == 0;
-        if (!groupKnown)
-            fail("no group " + a.words[2]);
-        store.addUser({a.words[0], a.words[1], a.option("name"), a.words[2], !a.option("manager").empty(),
-                       a.option("dataset")});
-    } else if (command == "user" && sub == "list") {
-        a.allow({});
-        a.count(0, 0);
-        for (const auto& u : store.users())
-            std::cout << u.code << '\t' << u.login << '\t' << u.group << '\t' << (u.manager ? "manager" : "-") << '\t'
-                      << u.fullName << '\n';
-    } else if (command == "app" && sub == "add") {
-        a.allow({"ext", "description"});
-        a.count(3, 3);
-        const std::string& kind = a.words[1];
-        const char* cls = kind == "ordinary" ? cvrec::OrdinaryClass
-                          : kind == "marklist" ? cvrec::MarkListClass
-                                               : nullptr;
-        if (!cls)
-            fail("an application is ordinary or marklist");
-        store.addApplication({a.words[0], cls, a.option("description"), a.words[2], a.option("ext")});
-    } else if (command == "app" && sub == "list") {
-        a.allow({});
-        a.count(0, 0);
-        for (const auto& app : store.applications())
-            std::cout << app.code << '\t' << app.appClass << '\t' << app.extension << '\t' << app.command << '\t'
-                      << app.description << '\n';
-    } else if (command == "import") {
-        const Args all({rest.begin() + 1, rest.end()}, {});
-        all.allow({"author", "app", "keywords"});
-        if (all.words.size() < 2)
-            fail("import needs a dataset and at least one file or directory");
-        if (!store.dataset(all.words[0]))
-            fail("no dataset " + all.words[0]);
-        std::string author = all.option("author");
-        if (author.empty()) {
-            const auto me = store.userByLogin(cvdlg::currentLogin());
-            if (!me)
-                fail("you are not a user of this store: name one with --author");
-            author = me->code;
-        } else if (!store.userByCode(author))
-            fail("no user " + author);
-        const auto files = collectFiles({all.words.begin() + 1, all.words.end()});
-        Progress progress(files.size());
-        const std::size_t done =
-            cvstore::importFiles(store, {all.words[0], author, all.option("app"), all.option("keywords")}, files,
-                                 [&](std::size_t n) { progress.step(n); });
-        std::cout << done << (done == 1 ? " document" : " documents") << " imported\n";
-    } else if (command == "search" && sub == "profile") {
-        a.allow({"dataset", "name", "keywords", "author", "app"});
-        a.count(0, 0);
-        cvstore::ProfileQuery q;
-        q.namePattern = a.option("name");
-        q.keywords = a.option("keywords");
-        q.author = a.option("author");
-        q.app = a.option("app");
-        printHits(store.searchProfiles(q, datasetList(store, a.option("dataset")), 1000));
-    } else if (command == "search" && sub == "text") {
-        a.allow({"dataset"});
-        a.count(1, 1);
-        if (a.words[0].size() > CV_FULLTEXT_SIZE - 1)
-            fail("the query is longer than 224 characters");
-        const auto match = cvcrit::toFts5(a.words[0]);
-        if (!match)
-            fail("the query has no word to look for, or an unclosed quote");
-        printHits(store.searchText(*match, datasetList(store, a.option("dataset")), 1000));
-    } else if (command == "export") {
-        const Args all({rest.begin() + 1, rest.end()}, {});
-        all.allow({"version"});
-        all.count(2, 2);
-        bool ok = false;
-        const int number = QString::fromStdString(all.words[0]).toInt(&ok);
-        const auto p = ok ? store.profile(number) : std::nullopt;
-        if (!p)
-            fail("no document " + all.words[0]);
-        const auto versions = store.versions(p->id);
-        if (versions.empty())
-            fail("document " + all.words[0] + " has no file");
-        const cvstore::Version* v = &versions.back();
-        if (const std::string want = all.option("version"); !want.empty()) {
-            v = nullptr;
-            for (const auto& each : versions)
-                if (std::to_string(each.number) == want)
-                    v = &each;
-            if (!v)
-                fail("document " + all.words[0] + " has no version " + want);
+    if (word == "--help" || word == "-h" || word == "help") {
+        const std::string topic = word == "help" && rest.size() > 1 ? rest[1] : std::string();
+        const std::string text = usageOf(all, topic);
+        if (text.empty())
+            throw UsageError{"no command " + topic, ""};
+        std::cout << (topic.empty() ? intro : "") << text;
+        return 0;
+    }
+    const Command* command = nullptr;
+    bool hasSubs = false;
+    for (const auto& c : all)
+        if (c.word == word) {
+            hasSubs = hasSubs || !c.sub.empty();
+            if (c.sub.empty() || (rest.size() > 1 && rest[1] == c.sub))
+                command = &c;
         }
-        if (QFileInfo::exists(QString::fromStdString(all.words[1])))
-            fail("will not overwrite " + all.words[1]);
-        if (!cvstore::copyFile(v->path, all.words[1]))
-            fail("cannot write " + all.words[1]);
-    } else
-        fail("unknown command " + command + (sub.empty() ? "" : " " + sub) + " (see dmsadmin --help)");
-    return 0;
+    if (!command) {
+        if (!hasSubs)
+            throw UsageError{"unknown command " + word, ""};
+        const std::string sub = rest.size() > 1 ? rest[1] : std::string();
+        if (sub == "--help" || sub == "-h") {
+            std::cout << usageOf(all, word);
+            return 0;
+        }
+        throw UsageError{sub.empty() ? word + " needs one of its commands" : "unknown command " + word + " " + sub,
+                         usageOf(all, word)};
+    }
+    const Args args = parseArgs(*command, {rest.begin() + (command->sub.empty() ? 1 : 2), rest.end()});
+    if (args.help) {
+        std::cout << command->usage();
+        return 0;
+    }
+    const std::string dir = storeDirectory(storeValue);
+    if (command->opens == Opens::Nothing)
+        return command->run(nullptr, dir, args);
+    if (command->opens == Opens::ForWriting) {
+        cvstore::Store store(dir, false);
+        return command->run(&store, dir, args);
+    }
+    std::unique_ptr<cvstore::Store> store;
+    try {
+        store = std::make_unique<cvstore::Store>(dir, false, cvstore::Access::ReadOnly);
+    } catch (const cvstore::OlderStoreError&) {
+        { cvstore::Store upgrade(dir, false); }
+        store = std::make_unique<cvstore::Store>(dir, false, cvstore::Access::ReadOnly);
+    }
+    return command->run(store.get(), dir, args);
 }
 
 }  // namespace
@@ -311,9 +530,11 @@ int run(const std::vector<std::string>& argv)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        return run(args);
+        return run({argv + 1, argv + argc});
+    } catch (const UsageError& u) {
+        std::cerr << "dmsadmin: " << u.text << "\nusage:\n" << (u.usage.empty() ? usageOf(commands()) : u.usage);
+        return 2;
     } catch (const Failure& f) {
         std::cerr << "dmsadmin: " << f.text << '\n';
     } catch (const std::exception& e) {

@@ -1,39 +1,241 @@
 #include "cvint/importer.h"
 
-#include "cvint/text_extract.h"
+#include "cvint/ansi_text.h"
+#include "cvint/file_copy.h"
 
-#include <QFileInfo>
+#include <algorithm>
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace cvstore {
 
-std::size_t importFiles(Store& store, const ImportOptions& options, const std::vector<std::string>& files,
-                        const std::function<void(std::size_t)>& progress)
+namespace {
+
+// The profile name of a file: its name without the last extension, as many
+// characters as the desktop shows.
+std::string profileName(const std::string& file)
 {
-    constexpr std::size_t perTransaction = 1000;
-    std::size_t done = 0;
-    while (done < files.size()) {
-        Store::Batch batch(store);
-        const std::size_t end = std::min(files.size(), done + perTransaction);
-        for (std::size_t i = done; i < end; ++i) {
-            const QFileInfo info(QString::fromStdString(files[i]));
-            ProfileFields fields;
-            fields.name = info.completeBaseName().left(70).toStdString();
-            if (fields.name.empty())
-                fields.name = info.fileName().left(70).toStdString();
-            fields.app = options.app;
-            if (fields.app.empty())
-                if (const auto app = store.applicationForFile(files[i]))
-                    fields.app = app->code;
-            fields.keywords = options.keywords;
-            store.addProfileInBatch(options.dataset, options.author, fields, files[i], extractText(files[i]));
-        }
-        batch.commit();
-        for (std::size_t i = done; i < end; ++i)
-            if (progress)
-                progress(i + 1);
-        done = end;
+    std::string name = std::filesystem::path(file).filename().string();
+    if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    return cvansi::cutToAnsi(name, 70);
+}
+
+// Reads the files' texts and content hashes on a thread of its own, a few
+// files ahead of the one the store is writing. One thread keeps up with the
+// writer (the full-text index is the slow part); more only contend.
+class ReadAhead {
+public:
+    struct Read {
+        ExtractedText text;
+        std::string sha256;
+    };
+
+    ReadAhead(const std::vector<std::string>& files, std::size_t textLimit)
+        : files_(files), limit_(textLimit), thread_([this] { work(); })
+    {
     }
-    return done;
+    ~ReadAhead()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // File i, in order.
+    Read take(std::size_t i)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return done_.count(i) != 0; });
+        Read read = std::move(done_[i]);
+        done_.erase(i);
+        taken_ = i + 1;
+        changed_.notify_all();
+        return read;
+    }
+
+private:
+    static constexpr std::size_t window = 4;
+
+    void work()
+    {
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || i < taken_ + window; });
+                if (stop_)
+                    return;
+            }
+            Read read;
+            try {
+                read = Read{extractText(files_[i], limit_), sha256OfFile(files_[i])};
+            } catch (const std::exception&) {
+                // Unreadable: the copy into the store says why.
+            }
+            const std::lock_guard lock(mutex_);
+            done_[i] = std::move(read);
+            changed_.notify_all();
+        }
+    }
+
+    const std::vector<std::string>& files_;
+    std::size_t limit_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t taken_ = 0;
+    bool stop_ = false;
+    std::map<std::size_t, Read> done_;
+    std::thread thread_;  // last: it starts on members made before it
+};
+
+struct Pending {
+    std::string file;
+    std::int32_t number;
+    bool cut;
+};
+
+void collect(const std::filesystem::path& dir, std::vector<std::string>& files, std::vector<ImportNote>& skipped)
+{
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    if (ec) {
+        skipped.push_back({dir.string(), "cannot read the directory: " + ec.message()});
+        return;
+    }
+    std::vector<std::filesystem::path> subdirs;
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+        const auto& entry = *it;
+        const auto linkStatus = entry.symlink_status(ec);
+        const auto status = entry.status(ec);
+        if (std::filesystem::is_directory(status)) {
+            if (std::filesystem::is_symlink(linkStatus))
+                skipped.push_back({entry.path().string(), "a link to a directory, not followed"});
+            else
+                subdirs.push_back(entry.path());
+        } else if (std::filesystem::is_regular_file(status))
+            files.push_back(entry.path().string());
+        else if (std::filesystem::is_symlink(linkStatus))
+            skipped.push_back({entry.path().string(), "a link to nothing"});
+        else
+            skipped.push_back({entry.path().string(), "not a regular file"});
+    }
+    if (ec)
+        skipped.push_back({dir.string(), "cannot read the whole directory: " + ec.message()});
+    for (const auto& sub : subdirs)
+        collect(sub, files, skipped);
+}
+
+}  // namespace
+
+std::vector<std::string> filesToImport(const std::vector<std::string>& paths, std::vector<ImportNote>& skipped)
+{
+    std::vector<std::string> files;
+    for (const auto& p : paths) {
+        std::error_code ec;
+        const auto path = std::filesystem::absolute(p, ec).lexically_normal();
+        const auto status = std::filesystem::status(path, ec);
+        if (std::filesystem::is_regular_file(status))
+            files.push_back(path.string());
+        else if (std::filesystem::is_directory(status)) {
+            std::vector<std::string> found;
+            collect(path, found, skipped);
+            std::sort(found.begin(), found.end());
+            files.insert(files.end(), found.begin(), found.end());
+        } else if (std::filesystem::exists(status))
+            throw RefusedError(Refusal::Invalid, p + " is not a regular file");
+        else
+            throw RefusedError(Refusal::NotFound, "no file or directory " + p);
+    }
+    return files;
+}
+
+ImportReport importFiles(Store& store, const ImportOptions& options, const std::vector<std::string>& files,
+                         const std::function<void(std::size_t, const std::string&)>& progress)
+{
+    ImportReport report;
+    ReadAhead ahead(files, options.textLimit);
+
+    std::optional<Store::Batch> batch;
+    std::chrono::steady_clock::time_point batchStart;
+    std::vector<Pending> pending;
+    // False when the store failed: what the batch held is not imported.
+    auto commit = [&]() -> bool {
+        if (!batch)
+            return true;
+        try {
+            batch->commit();
+        } catch (const std::exception& e) {
+            batch.reset();
+            for (const auto& p : pending)
+                report.failed.push_back({p.file, std::string("not saved: ") + e.what()});
+            pending.clear();
+            return false;
+        }
+        batch.reset();
+        for (auto& p : pending) {
+            if (p.cut)
+                report.textCut.push_back(p.file);
+            report.imported.emplace_back(std::move(p.file), p.number);
+        }
+        pending.clear();
+        return true;
+    };
+
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const ReadAhead::Read read = ahead.take(i);
+        const ExtractedText& text = read.text;
+        const std::string& file = files[i];
+        try {
+            if (!batch) {
+                batch.emplace(store);
+                batchStart = std::chrono::steady_clock::now();
+            }
+            std::optional<std::int32_t> holder;
+            if (!options.again)
+                for (const auto& [number, sha] : store.importedFrom(options.dataset, file))
+                    if (!read.sha256.empty() && sha == read.sha256)
+                        holder = number;
+            if (holder)
+                report.alreadyThere.push_back({file, "document " + std::to_string(*holder)});
+            else {
+                ProfileFields fields;
+                fields.name = profileName(file);
+                fields.app = options.app;
+                if (fields.app.empty())
+                    if (const auto app = store.applicationForFile(file))
+                        fields.app = app->code;
+                fields.keywords = options.keywords;
+                const auto number =
+                    store.addProfileInBatch(options.dataset, options.author, fields, file, text.text, read.sha256);
+                pending.push_back({file, number, text.cut});
+            }
+        } catch (const std::exception& e) {
+            report.failed.push_back({file, e.what()});
+            // Some failures (a full disk) end the whole transaction.
+            if (batch && !store.db().inTransaction()) {
+                commit();
+                report.notTried = files.size() - i - 1;
+                break;
+            }
+        }
+        if (batch && std::chrono::steady_clock::now() - batchStart >= options.commitEvery && !commit()) {
+            report.notTried = files.size() - i - 1;
+            break;
+        }
+        if (progress)
+            progress(i + 1, file);
+    }
+    commit();
+    return report;
 }
 
 }  // namespace cvstore

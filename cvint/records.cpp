@@ -1,9 +1,11 @@
 #include "cvint/records.h"
 
+#include "cvint/ansi_text.h"
 #include "cvint/criteria.h"
 
 namespace cvrec {
 
+using cvansi::toAnsi;
 using cvcrit::setField;
 
 std::vector<char> userRecord(const cvstore::User& u)
@@ -11,7 +13,7 @@ std::vector<char> userRecord(const cvstore::User& u)
     using namespace cvrec_user;
     std::vector<char> r(Size, 0);
     setField(r.data(), Code, CV_USERCODE_MAXLEN + 1, u.code);
-    setField(r.data(), FullName, FullNameSize, u.fullName);
+    setField(r.data(), FullName, FullNameSize, toAnsi(u.fullName));
     setField(r.data(), Access, AccessSize, u.group);
     r[Manager] = u.manager ? ManagerMark[0] : ' ';
     r[Manager + 1] = u.manager ? ManagerMark[1] : ' ';
@@ -25,7 +27,7 @@ std::vector<char> applicationRecord(const cvstore::Application& a)
     using namespace cvrec_app;
     std::vector<char> r(Size, 0);
     setField(r.data(), Code, CV_APPCODE_MAXLEN + 1, a.code);
-    setField(r.data(), Description, DescriptionSize, a.description);
+    setField(r.data(), Description, DescriptionSize, toAnsi(a.description));
     setField(r.data(), Command, CommandSize, a.command);
     setField(r.data(), Extension, ExtensionSize, a.extension);
     r[Class] = a.appClass.size() > 0 ? a.appClass[0] : ' ';
@@ -38,7 +40,7 @@ std::vector<char> groupRecord(const cvstore::Group& g)
     using namespace cvrec_group;
     std::vector<char> r(Size, 0);
     setField(r.data(), Code, CodeSize, g.code);
-    setField(r.data(), Name, NameSize, g.name);
+    setField(r.data(), Name, NameSize, toAnsi(g.name));
     return r;
 }
 
@@ -53,7 +55,7 @@ std::vector<char> datasetRecord(const cvstore::Dataset& d)
     };
     put32(Number, static_cast<std::uint64_t>(d.id));
     setField(r.data(), Name, CV_DATASET_SIZE, d.name);
-    setField(r.data(), Description, DescriptionSize, d.description);
+    setField(r.data(), Description, DescriptionSize, toAnsi(d.description));
     put32(Count, static_cast<std::uint64_t>(d.count));
     return r;
 }

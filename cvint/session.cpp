@@ -1,5 +1,6 @@
 #include "cvint/session.h"
 
+#include "cvint/ansi_text.h"
 #include "cvint/dialogs.h"
 #include "cvint/dms_strings.h"
 #include "cvint/file_copy.h"
@@ -95,6 +96,11 @@ void answer(char* buffer, std::int16_t size, const std::string& text)
     buffer[n] = 0;
 }
 
+void answerName(char* buffer, std::int16_t size, const std::string& utf8)
+{
+    answer(buffer, size, cvansi::toAnsi(utf8));
+}
+
 cvstore::Profile requireProfile(Session& s, CVDOC doc)
 {
     auto p = doc > 0 ? s.store->profile(doc) : std::nullopt;
@@ -128,7 +134,7 @@ std::string copyToWork(Session& s, const cvstore::Profile& p, int version)
         if (!QFileInfo::exists(target))
             break;
     }
-    if (!cvstore::copyFile(v->path, target.toStdString()))
+    if (!cvstore::copyFile(v->path, target.toStdString()).ok())
         throw cvstore::StoreError("cannot copy the document's file");
     return target.toStdString();
 }

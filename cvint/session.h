@@ -56,6 +56,8 @@ std::optional<std::string> textArg(const char* text, std::size_t maxLength);
 
 // Copies text into an answer buffer (cut to size - 1, terminated).
 void answer(char* buffer, std::int16_t size, const std::string& text);
+// The same for a name the desktop shows: in its code page (1252).
+void answerName(char* buffer, std::int16_t size, const std::string& utf8);
 
 // The profile of doc, or a NotFound refusal.
 cvstore::Profile requireProfile(Session& s, CVDOC doc);

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <utility>
 
 namespace cvstore {
@@ -13,17 +14,34 @@ namespace {
 }
 }  // namespace
 
-Database::Database(const std::string& path, bool create)
+Database::Database(const std::string& path, Mode mode)
 {
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    const int access = mode == Mode::ReadOnly    ? SQLITE_OPEN_READONLY
+                       : mode == Mode::Immutable ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                       : mode == Mode::Create    ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                                 : SQLITE_OPEN_READWRITE;
+    const int flags = access | SQLITE_OPEN_NOMUTEX;
+    std::string name = path;
+    if (mode == Mode::Immutable) {
+        // A URI: '%', '?' and '#' of the path escaped.
+        name = "file:";
+        for (char c : path) {
+            if (c == '%' || c == '?' || c == '#') {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+                name += hex;
+            } else
+                name += c;
+        }
+        name += "?immutable=1";
+    }
+    if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
         throw StoreError("cannot open " + path + ": " + message);
     }
     sqlite3_busy_timeout(db_, 10000);
-    exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
     exec("PRAGMA foreign_keys=ON");
 }
@@ -44,6 +62,12 @@ void Database::exec(const char* sql)
     }
 }
 
+std::int64_t Database::integer(const char* sql)
+{
+    Statement st(db_, sql);
+    return st.step() ? st.integer(0) : 0;
+}
+
 Statement Database::prepare(const char* sql)
 {
     return Statement(db_, sql);
@@ -62,6 +86,16 @@ Statement& Database::cached(const char* sql)
 std::int64_t Database::lastInsertId() const
 {
     return sqlite3_last_insert_rowid(db_);
+}
+
+bool Database::readOnly() const
+{
+    return sqlite3_db_readonly(db_, "main") == 1;
+}
+
+bool Database::inTransaction() const
+{
+    return sqlite3_get_autocommit(db_) == 0;
 }
 
 int Database::changes() const
@@ -106,6 +140,13 @@ Statement& Statement::bindNull(int index)
 Statement& Statement::bindOptional(int index, const std::optional<std::string>& text)
 {
     return text ? bind(index, *text) : bindNull(index);
+}
+
+Statement& Statement::bindBlob(int index, std::string_view bytes)
+{
+    if (sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT) != SQLITE_OK)
+        fail(db_, "bind");
+    return *this;
 }
 
 bool Statement::step()

@@ -25,21 +25,31 @@ class Statement;
 
 class Database {
 public:
-    // Opens (creating when create is true) the database file, in WAL mode,
-    // with foreign keys on and a busy timeout so that two sessions wait for
-    // each other instead of failing.
-    Database(const std::string& path, bool create);
+    // Immutable: read-only, and nobody may change the file while it is open
+    // (SQLite then needs no shared-memory file beside it).
+    enum class Mode { ReadWrite, Create, ReadOnly, Immutable };
+    // Opens the database file with foreign keys on and a busy timeout so that
+    // two sessions wait for each other instead of failing. Opening reads
+    // nothing and writes nothing: the journal mode is the store's business.
+    Database(const std::string& path, Mode mode);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     // Runs statements without parameters (schema, pragmas).
     void exec(const char* sql);
+    // The first column of the first row of a query without parameters (a
+    // pragma, a count); 0 without a row.
+    std::int64_t integer(const char* sql);
     Statement prepare(const char* sql);
     // A statement kept for reuse, reset and without bindings; for the
     // statements run once per imported document.
     Statement& cached(const char* sql);
     std::int64_t lastInsertId() const;
+    // Opened for writing, but SQLite could only open the file for reading.
+    bool readOnly() const;
+    // Inside a transaction (some failures end it at once).
+    bool inTransaction() const;
     int changes() const;
     sqlite3* handle() const { return db_; }
 
@@ -62,6 +72,7 @@ public:
     Statement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
     Statement& bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
     Statement& bindNull(int index);
+    Statement& bindBlob(int index, std::string_view bytes);
     Statement& bindOptional(int index, const std::optional<std::string>& text);
 
     // One step: true while a row is there.

@@ -1,74 +1,26 @@
 #include "cvint/store.h"
 
+#include "cvint/ansi_text.h"
 #include "cvint/file_copy.h"
-#include "cvint/fts_rank.h"
+#include "cvint/schema.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QString>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <variant>
 
 namespace cvstore {
 
 namespace {
-
-const char* const schema = R"(
-CREATE TABLE IF NOT EXISTS groups(
-  code TEXT PRIMARY KEY COLLATE NOCASE,
-  name TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS users(
-  code TEXT PRIMARY KEY COLLATE NOCASE,
-  login TEXT NOT NULL UNIQUE,
-  full_name TEXT NOT NULL DEFAULT '',
-  group_code TEXT NOT NULL REFERENCES groups(code),
-  manager INTEGER NOT NULL DEFAULT 0,
-  dataset TEXT NOT NULL DEFAULT '');
-CREATE TABLE IF NOT EXISTS applications(
-  code TEXT PRIMARY KEY COLLATE NOCASE,
-  class TEXT NOT NULL,
-  description TEXT NOT NULL DEFAULT '',
-  command TEXT NOT NULL,
-  extension TEXT NOT NULL DEFAULT '');
-CREATE TABLE IF NOT EXISTS datasets(
-  id INTEGER PRIMARY KEY,
-  name TEXT NOT NULL UNIQUE COLLATE NOCASE,
-  description TEXT NOT NULL DEFAULT '');
-CREATE TABLE IF NOT EXISTS counters(
-  name TEXT PRIMARY KEY,
-  value INTEGER NOT NULL);
-INSERT OR IGNORE INTO counters VALUES('document', 0);
-CREATE TABLE IF NOT EXISTS profiles(
-  id INTEGER PRIMARY KEY,
-  dataset_id INTEGER NOT NULL REFERENCES datasets(id),
-  number INTEGER NOT NULL UNIQUE,
-  name TEXT NOT NULL,
-  app TEXT NOT NULL DEFAULT '',
-  author TEXT NOT NULL,
-  typist TEXT NOT NULL DEFAULT '',
-  created TEXT NOT NULL,
-  changed TEXT NOT NULL,
-  keywords TEXT NOT NULL DEFAULT '',
-  comment TEXT NOT NULL DEFAULT '',
-  addinfo TEXT NOT NULL DEFAULT '',
-  checked_out_by TEXT NOT NULL DEFAULT '',
-  checkout_path TEXT NOT NULL DEFAULT '',
-  revision INTEGER NOT NULL DEFAULT 1);
-CREATE INDEX IF NOT EXISTS profiles_dataset ON profiles(dataset_id);
-CREATE TABLE IF NOT EXISTS versions(
-  profile_id INTEGER NOT NULL REFERENCES profiles(id) ON DELETE CASCADE,
-  version INTEGER NOT NULL,
-  file TEXT NOT NULL,
-  original_name TEXT NOT NULL DEFAULT '',
-  created TEXT NOT NULL,
-  author TEXT NOT NULL,
-  size INTEGER NOT NULL DEFAULT 0,
-  PRIMARY KEY(profile_id, version));
-CREATE VIRTUAL TABLE IF NOT EXISTS fulltext USING fts5(name, body, tokenize = 'unicode61 remove_diacritics 2');
-)";
 
 [[noreturn]] void refuse(Refusal why, const std::string& text)
 {
@@ -152,19 +104,147 @@ bool Store::validCode(const std::string& code, std::size_t maxLength)
     });
 }
 
-static std::string databasePath(const std::string& directory, bool create)
+namespace {
+
+const char* const databaseName = "corvane.db";
+
+bool holdsFiles(const std::string& folder)
 {
-    if (create && !QDir().mkpath(QString::fromStdString(directory + "/documents")))
-        throw StoreError("cannot create the store directory " + directory);
-    return directory + "/corvane.db";
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec))
+            return true;
+    return false;
 }
 
-Store::Store(const std::string& directory, bool create)
-    : directory_(directory), db_(databasePath(directory, create), create)
+// A new store's database is made complete under another name and then
+// linked in place, so no one ever opens a half-made store, and a store made
+// meanwhile by someone else is never replaced.
+void makeDatabase(const std::string& directory)
 {
-    db_.exec(schema);
-    if (!registerRank(db_.handle()))
-        throw StoreError("this SQLite has no full-text search");
+    std::error_code ec;
+    std::filesystem::create_directories(directory + "/documents", ec);
+    if (ec)
+        throw StoreError("cannot create the store directory " + directory + ": " + ec.message());
+    const std::string final = directory + "/" + databaseName;
+    const std::string fresh = final + ".new-" + std::to_string(::getpid());
+    ::unlink(fresh.c_str());
+    {
+        Database db(fresh, Database::Mode::Create);
+        db.exec("PRAGMA journal_mode=WAL");
+        upgradeSchema(db);
+    }
+    int error = ::link(fresh.c_str(), final.c_str()) == 0 ? 0 : errno;
+    if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS) {
+        // A file system without hard links: a rename, unless a store came meanwhile.
+        error = ::access(final.c_str(), F_OK) == 0 ? EEXIST
+                : ::rename(fresh.c_str(), final.c_str()) == 0 ? 0
+                                                              : errno;
+    }
+    ::unlink(fresh.c_str());
+    if (error && error != EEXIST)
+        throw StoreError("cannot create " + final + ": " + std::strerror(error));
+}
+
+// How a store is opened for reading: SQLite needs the write-ahead log's
+// shared-memory file; in a store directory we cannot write, when no one
+// has the store open (no such file), nobody can change it either.
+Database::Mode readMode(const std::string& directory)
+{
+    const std::string shm = directory + "/" + databaseName + "-shm";
+    if (::access(shm.c_str(), F_OK) != 0 && ::access(directory.c_str(), W_OK) != 0)
+        return Database::Mode::Immutable;
+    return Database::Mode::ReadOnly;
+}
+
+// The database's path once the checks that need no SQLite have passed.
+std::string databaseOf(const std::string& directory, bool create)
+{
+    const std::string path = directory + "/" + databaseName;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (holdsFiles(directory + "/documents"))
+            throw StoreError(directory + " holds document files but no database (" + databaseName +
+                             "): restore the database from a backup");
+        if (!create)
+            throw StoreError("no store in " + directory);
+        makeDatabase(directory);
+    } else if (st.st_size == 0)
+        throw StoreError(path + " is empty: it is not a store (restore it from a backup)");
+    else {
+        char head[16] = {};
+        std::ifstream in(path, std::ios::binary);
+        if (!in.read(head, sizeof head))
+            throw StoreError("cannot read " + path);
+        if (std::memcmp(head, "SQLite format 3", sizeof head) != 0)
+            throw StoreError(path + " is not a store of the DMS (not an SQLite database)");
+    }
+    return path;
+}
+
+}  // namespace
+
+Store::Store(const std::string& directory, bool create, Access access)
+    : directory_(directory),
+      db_(databaseOf(directory, create), access == Access::ReadOnly ? readMode(directory) : Database::Mode::ReadWrite)
+{
+    const std::string path = directory + "/" + databaseName;
+    if (access == Access::ReadWrite && db_.readOnly())
+        throw StoreError("cannot write the store in " + directory + ": its files are read-only for you");
+    SchemaState state;
+    try {
+        state = schemaState(db_);
+    } catch (const StoreError& e) {
+        throw StoreError(path + " is not a store of the DMS (" + e.what() + ")");
+    }
+    switch (state) {
+    case SchemaState::Current:
+        break;
+    case SchemaState::Empty:
+    case SchemaState::Foreign:
+        throw StoreError(path + " is not a store of the DMS");
+    case SchemaState::Newer:
+        throw StoreError(path + " was made by a newer version of the DMS (schema " +
+                         std::to_string(db_.integer("PRAGMA user_version")) + ", this one knows up to " +
+                         std::to_string(currentSchemaVersion()) + ")");
+    case SchemaState::Older:
+        if (access == Access::ReadOnly)
+            throw OlderStoreError(path + " is of an older version: open it once with write access to upgrade it");
+        db_.exec("PRAGMA journal_mode=WAL");
+        upgradeSchema(db_);
+        break;
+    }
+}
+
+Store::~Store() = default;
+
+Store::Batch::Batch(Store& store) : store_(store), tx_(store.db_)
+{
+    store_.newFiles_.clear();
+    store_.fulltext_.startBatch();
+}
+
+Store::Batch::~Batch()
+{
+    store_.fulltext_.endBatch();
+    if (!committed_)
+        store_.dropNewFiles(0);  // the transaction's own destructor rolls the rows back
+}
+
+void Store::Batch::commit()
+{
+    store_.fulltext_.flush();
+    tx_.commit();
+    committed_ = true;
+    store_.newFiles_.clear();
+}
+
+void Store::dropNewFiles(std::size_t keep)
+{
+    while (newFiles_.size() > keep) {
+        ::unlink(newFiles_.back().c_str());
+        newFiles_.pop_back();
+    }
 }
 
 std::vector<Dataset> Store::datasets()
@@ -193,6 +273,8 @@ void Store::addDataset(const std::string& name, const std::string& description)
 {
     if (!validCode(name, 8) || description.size() > 60)
         refuse(Refusal::Invalid, "a dataset name has 1 to 8 letters or digits, a description at most 60 characters");
+    if (dataset(name))
+        refuse(Refusal::Invalid, "dataset " + name + " exists already");
     auto st = db_.prepare("INSERT INTO datasets(name, description) VALUES(?, ?)");
     st.bind(1, name).bind(2, description).run();
 }
@@ -206,10 +288,19 @@ std::vector<Group> Store::groups()
     return out;
 }
 
+bool Store::hasGroup(const std::string& code)
+{
+    auto st = db_.prepare("SELECT 1 FROM groups WHERE code = ?");
+    st.bind(1, code);
+    return st.step();
+}
+
 void Store::addGroup(const Group& group)
 {
     if (!validCode(group.code, 4) || group.name.size() > 95)
         refuse(Refusal::Invalid, "a group code has 1 to 4 letters or digits, a name at most 95 characters");
+    if (hasGroup(group.code))
+        refuse(Refusal::Invalid, "group " + group.code + " exists already");
     db_.prepare("INSERT INTO groups(code, name) VALUES(?, ?)").bind(1, group.code).bind(2, group.name).run();
 }
 
@@ -253,6 +344,12 @@ void Store::addUser(const User& user)
                                  "a full name at most 41");
     if (!user.dataset.empty() && !dataset(user.dataset))
         refuse(Refusal::NoDataset, "no dataset " + user.dataset);
+    if (!hasGroup(user.group))
+        refuse(Refusal::Invalid, "no group " + user.group);
+    if (userByCode(user.code))
+        refuse(Refusal::Invalid, "user " + user.code + " exists already");
+    if (const auto other = userByLogin(user.login))
+        refuse(Refusal::Invalid, "login " + user.login + " is user " + other->code + " already");
     auto st = db_.prepare(
         "INSERT INTO users(code, login, full_name, group_code, manager, dataset) VALUES(?, ?, ?, ?, ?, ?)");
     st.bind(1, user.code).bind(2, user.login).bind(3, user.fullName).bind(4, user.group);
@@ -288,6 +385,8 @@ void Store::addApplication(const Application& app)
         app.command.size() > 255 || app.extension.size() > 8)
         refuse(Refusal::Invalid, "an application has a code of 1 to 8 letters or digits, a two-letter class, "
                                  "a description of at most 80 and a command line of 1 to 255 characters");
+    if (application(app.code))
+        refuse(Refusal::Invalid, "application " + app.code + " exists already");
     auto st = db_.prepare(
         "INSERT INTO applications(code, class, description, command, extension) VALUES(?, ?, ?, ?, ?)");
     st.bind(1, app.code).bind(2, app.appClass).bind(3, app.description).bind(4, app.command).bind(5, app.extension);
@@ -296,7 +395,9 @@ void Store::addApplication(const Application& app)
 
 std::optional<Application> Store::applicationForFile(const std::string& path)
 {
-    const std::string suffix = QFileInfo(QString::fromStdString(path)).suffix().toStdString();
+    std::string suffix = std::filesystem::path(path).extension().string();
+    if (!suffix.empty())
+        suffix.erase(0, 1);
     if (suffix.empty())
         return std::nullopt;
     auto st = db_.prepare(
@@ -391,66 +492,80 @@ std::int32_t Store::nextNumber()
     return static_cast<std::int32_t>(value);
 }
 
-// Copies source into the document directory; returns the store-relative name.
-std::string Store::storeFile(std::int64_t datasetId, std::int64_t profileId, int version, const std::string& source)
+// Copies source into the document directory under a new name of its own
+// (never over a file there: it may be another document's); returns the
+// store-relative name and the content hash.
+std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std::int64_t profileId, int version,
+                                                     const std::string& source, const std::string& sha256)
 {
-    const QFileInfo info(QString::fromStdString(source));
-    if (!info.isFile())
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(source, ec))
         refuse(Refusal::Invalid, "no file " + source);
-    QString suffix = info.suffix();
-    if (suffix.size() > 8 || suffix.contains('/'))
+    std::string suffix = std::filesystem::path(source).extension().string();
+    if (suffix.size() > 9 || !std::all_of(suffix.begin() + (suffix.empty() ? 0 : 1), suffix.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c));
+        }))
         suffix.clear();
     // A thousand profiles to a folder keeps directory look-ups short.
-    const QString folder = QStringLiteral("documents/%1/%2").arg(datasetId).arg(profileId / 1000);
-    const QString relative =
-        QStringLiteral("%1/%2.%3%4").arg(folder).arg(profileId).arg(version).arg(suffix.isEmpty() ? "" : "." + suffix);
-    const QString base = QString::fromStdString(directory_);
-    if (!madeFolders_.count(folder)) {
-        if (!QDir(base).mkpath(folder))
-            throw StoreError("cannot create " + folder.toStdString());
-        madeFolders_.insert(folder);
+    const std::string folder = "documents/" + std::to_string(datasetId) + "/" + std::to_string(profileId / 1000);
+    const QString known = QString::fromStdString(folder);
+    if (!madeFolders_.count(known)) {
+        std::filesystem::create_directories(directory_ + "/" + folder, ec);
+        if (ec)
+            throw StoreError("cannot create " + folder + ": " + ec.message());
+        madeFolders_.insert(known);
     }
-    const QString target = base + "/" + relative;
-    QFile::remove(target);  // a leftover of a failed earlier import
-    if (!copyFile(info.absoluteFilePath().toStdString(), target.toStdString()))
-        throw StoreError("cannot copy " + source + " into the store");
-    return relative.toStdString();
+    const std::string stem = folder + "/" + std::to_string(profileId) + "." + std::to_string(version);
+    for (int n = 1; n < 100; ++n) {
+        const std::string relative = stem + (n == 1 ? "" : "-" + std::to_string(n)) + suffix;
+        const std::string target = directory_ + "/" + relative;
+        const CopyResult copied = copyFile(source, target, sha256.empty());
+        if (copied.targetError == EEXIST)
+            continue;
+        if (copied.sourceError)
+            refuse(Refusal::Invalid, copied.why(source));
+        if (!copied.ok())
+            throw StoreError(copied.why(source));
+        newFiles_.push_back(target);
+        return {relative, sha256.empty() ? copied.sha256 : sha256};
+    }
+    throw StoreError("cannot find a free name for " + stem + " in the store");
 }
 
 void Store::writeVersion(std::int64_t profileId, std::int64_t datasetId, int version, const std::string& author,
-                         const std::string& file)
+                         const std::string& file, const std::string& knownHash)
 {
-    const std::string relative = storeFile(datasetId, profileId, version, file);
-    try {
-        auto& st = db_.cached(
-            "INSERT INTO versions(profile_id, version, file, original_name, created, author, size) "
-            "VALUES(?, ?, ?, ?, ?, ?, ?)");
-        st.bind(1, profileId).bind(2, std::int64_t{version}).bind(3, relative);
-        st.bind(4, QFileInfo(QString::fromStdString(file)).fileName().toStdString()).bind(5, nowText());
-        st.bind(6, author).bind(7, static_cast<std::int64_t>(QFileInfo(QString::fromStdString(file)).size())).run();
-    } catch (...) {
-        QFile::remove(QString::fromStdString(directory_ + "/" + relative));
-        throw;
-    }
+    const auto [relative, sha256] = storeFile(datasetId, profileId, version, file, knownHash);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(directory_ + "/" + relative, ec);
+    auto& st = db_.cached(
+        "INSERT INTO versions(profile_id, version, file, original_name, created, author, size, source, sha256) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    st.bind(1, profileId).bind(2, std::int64_t{version}).bind(3, relative);
+    // The name as text: bytes that are not UTF-8 become replacement marks.
+    st.bind(4, QString::fromStdString(std::filesystem::path(file).filename().string()).toStdString());
+    st.bind(5, nowText()).bind(6, author).bind(7, static_cast<std::int64_t>(ec ? 0 : size));
+    st.bindBlob(8, std::filesystem::absolute(file, ec).string()).bind(9, sha256).run();
 }
 
 void Store::index(std::int64_t profileId, const std::string& name, const std::string& keywords,
                   const std::string& text)
 {
     unindex(profileId);
-    auto& st = db_.cached("INSERT INTO fulltext(rowid, name, body) VALUES(?, ?, ?)");
-    st.bind(1, profileId).bind(2, name + " " + keywords).bind(3, text).run();
+    fulltext_.add(static_cast<cvft::DocId>(profileId), name + " " + keywords, text);
 }
 
 void Store::unindex(std::int64_t profileId)
 {
-    db_.cached("DELETE FROM fulltext WHERE rowid = ?").bind(1, profileId).run();
+    fulltext_.remove(static_cast<cvft::DocId>(profileId));
 }
 
+// Lengths count characters as the desktop's ANSI fields hold them.
 static void checkFields(const ProfileFields& f)
 {
-    if (f.name.empty() || f.name.size() > 70 || f.app.size() > 8 || f.typist.size() > 8 ||
-        f.keywords.size() > 240 || f.comment.size() > 4000 || f.addinfo.size() > 4000)
+    using cvansi::ansiLength;
+    if (f.name.empty() || ansiLength(f.name) > 70 || f.app.size() > 8 || f.typist.size() > 8 ||
+        ansiLength(f.keywords) > 240 || ansiLength(f.comment) > 4000 || ansiLength(f.addinfo) > 4000)
         refuse(Refusal::Invalid, "a profile has a name of 1 to 70 characters, keywords of at most 240, "
                                  "a comment and additional information of at most 4000");
 }
@@ -458,14 +573,15 @@ static void checkFields(const ProfileFields& f)
 std::int32_t Store::addProfile(const std::string& dataset, const std::string& author, const ProfileFields& fields,
                                const std::string& file, const std::string& text)
 {
-    Transaction tx(db_);
+    Batch batch(*this);
     const auto number = addProfileInBatch(dataset, author, fields, file, text);
-    tx.commit();
+    batch.commit();
     return number;
 }
 
 std::int32_t Store::addProfileInBatch(const std::string& datasetName, const std::string& author,
-                                      const ProfileFields& fields, const std::string& file, const std::string& text)
+                                      const ProfileFields& fields, const std::string& file, const std::string& text,
+                                      const std::string& sha256)
 {
     checkFields(fields);
     const auto datasetId = idOfDataset(datasetName);
@@ -473,18 +589,51 @@ std::int32_t Store::addProfileInBatch(const std::string& datasetName, const std:
         refuse(Refusal::NoDataset, "no dataset " + datasetName);
     if (!fields.app.empty() && !hasApplication(fields.app))
         refuse(Refusal::Invalid, "no application " + fields.app);
+    // No savepoint: the full-text index writes out what it holds at every
+    // savepoint, which made each document a segment of its own. What this
+    // document wrote is undone by hand instead; the index is written last,
+    // so that a failure there has written nothing else to undo in it.
+    const std::size_t filesBefore = newFiles_.size();
     const auto number = nextNumber();
-    const std::string now = nowText();
+    std::int64_t id = 0;
+    try {
+        const std::string now = nowText();
+        auto& st = db_.cached(
+            "INSERT INTO profiles(dataset_id, number, name, app, author, typist, created, changed, keywords, "
+            "comment, addinfo) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        st.bind(1, *datasetId).bind(2, std::int64_t{number}).bind(3, fields.name).bind(4, fields.app);
+        st.bind(5, author).bind(6, fields.typist.empty() ? author : fields.typist).bind(7, now).bind(8, now);
+        st.bind(9, fields.keywords).bind(10, fields.comment).bind(11, fields.addinfo).run();
+        id = db_.lastInsertId();
+        writeVersion(id, *datasetId, 1, author, file, sha256);
+        index(id, fields.name, fields.keywords, text);  // last: a failed statement writes nothing
+        return number;
+    } catch (...) {
+        dropNewFiles(filesBefore);
+        if (db_.inTransaction()) {
+            if (id)
+                db_.cached("DELETE FROM profiles WHERE id = ?").bind(1, id).run();  // and its versions
+            db_.cached("UPDATE counters SET value = value - 1 WHERE name = 'document' AND value = ?")
+                .bind(1, std::int64_t{number})
+                .run();
+        }
+        throw;
+    }
+}
+
+std::vector<std::pair<std::int32_t, std::string>> Store::importedFrom(const std::string& dataset,
+                                                                    const std::string& source)
+{
     auto& st = db_.cached(
-        "INSERT INTO profiles(dataset_id, number, name, app, author, typist, created, changed, keywords, comment, "
-        "addinfo) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    st.bind(1, *datasetId).bind(2, std::int64_t{number}).bind(3, fields.name).bind(4, fields.app).bind(5, author);
-    st.bind(6, fields.typist.empty() ? author : fields.typist).bind(7, now).bind(8, now).bind(9, fields.keywords);
-    st.bind(10, fields.comment).bind(11, fields.addinfo).run();
-    const auto id = db_.lastInsertId();
-    writeVersion(id, *datasetId, 1, author, file);
-    index(id, fields.name, fields.keywords, text);
-    return number;
+        "SELECT p.number, v.sha256 FROM versions v JOIN profiles p ON p.id = v.profile_id "
+        "JOIN datasets d ON d.id = p.dataset_id WHERE v.source = ? AND d.name = ?");
+    std::error_code ec;
+    st.bindBlob(1, std::filesystem::absolute(source, ec).string()).bind(2, dataset);
+    std::vector<std::pair<std::int32_t, std::string>> out;
+    while (st.step())
+        out.emplace_back(static_cast<std::int32_t>(st.integer(0)), st.text(1));
+    st.reset();
+    return out;
 }
 
 void Store::changeProfile(std::int32_t number, std::int64_t revision, const std::string& user,
@@ -507,10 +656,7 @@ void Store::changeProfile(std::int32_t number, std::int64_t revision, const std:
     if (db_.changes() != 1)
         refuse(Refusal::Changed, "changed by another user meanwhile");
     // The name and keywords are searchable: refresh them, keeping the body.
-    auto body = db_.prepare("SELECT body FROM fulltext WHERE rowid = ?");
-    body.bind(1, p.id);
-    const std::string text = body.step() ? body.text(0) : std::string();
-    index(p.id, fields.name, fields.keywords, text);
+    index(p.id, fields.name, fields.keywords, fulltext_.bodyText(static_cast<cvft::DocId>(p.id)));
     tx.commit();
 }
 
@@ -527,7 +673,7 @@ void Store::deleteProfile(std::int32_t number, const User& user)
     db_.prepare("DELETE FROM profiles WHERE id = ?").bind(1, p.id).run();
     tx.commit();
     for (const auto& v : files)
-        QFile::remove(QString::fromStdString(v.path));
+        ::unlink(v.path.c_str());
 }
 
 void Store::checkOut(std::int32_t number, const std::string& user, const std::string& workingPath)
@@ -547,7 +693,7 @@ void Store::checkOut(std::int32_t number, const std::string& user, const std::st
 
 void Store::checkIn(std::int32_t number, const std::string& user, const std::string& text)
 {
-    Transaction tx(db_);
+    Batch tx(*this);
     const Profile p = requireProfile(number);
     if (p.checkedOutBy.empty())
         refuse(Refusal::CheckedOut, "not checked out");
@@ -567,27 +713,29 @@ void Store::checkIn(std::int32_t number, const std::string& user, const std::str
 
 std::int32_t Store::copyProfile(std::int32_t number, const std::string& target, const std::string& user)
 {
-    Transaction tx(db_);
+    Batch tx(*this);
     const Profile p = requireProfile(number);
     const auto files = versions(p.id);
     if (files.empty())
         throw StoreError("document " + std::to_string(number) + " has no file");
-    auto body = db_.prepare("SELECT body FROM fulltext WHERE rowid = ?");
-    body.bind(1, p.id);
-    const std::string text = body.step() ? body.text(0) : std::string();
+    const std::string text = fulltext_.bodyText(static_cast<cvft::DocId>(p.id));
     const ProfileFields fields{p.name, p.app, p.typist, p.keywords, p.comment, p.addinfo};
     const auto copy = addProfileInBatch(target, user, fields, files.back().path, text);
     tx.commit();
     return copy;
 }
 
-std::vector<Hit> Store::searchProfiles(const ProfileQuery& q, const std::vector<std::string>& datasets, int limit)
+namespace {
+
+using Value = std::variant<std::int64_t, std::string>;
+
+// The conditions of a profile query over profiles p and datasets d. Only
+// fixed fragments are joined; every value is a bound parameter.
+std::string profileConditions(const ProfileQuery& q, const std::vector<std::string>& datasets,
+                              std::vector<Value>& values)
 {
-    // Only fixed fragments are joined; every value is a bound parameter.
-    std::string sql =
-        "SELECT d.name, p.number, p.name, NULL FROM profiles p JOIN datasets d ON d.id = p.dataset_id WHERE 1";
-    std::vector<std::variant<std::int64_t, std::string>> values;
-    auto add = [&](const char* fragment, std::variant<std::int64_t, std::string> value) {
+    std::string sql = " WHERE 1";
+    auto add = [&](const char* fragment, Value value) {
         sql += fragment;
         values.push_back(std::move(value));
     };
@@ -627,37 +775,73 @@ std::vector<Hit> Store::searchProfiles(const ProfileQuery& q, const std::vector<
         sql += " AND d.name IN (" + placeholders(datasets.size()) + ")";
         values.insert(values.end(), datasets.begin(), datasets.end());
     }
-    add(" ORDER BY p.changed DESC, p.number DESC LIMIT ?", std::int64_t{limit});
-    auto st = db_.prepare(sql.c_str());
+    return sql;
+}
+
+void bindAll(Statement& st, const std::vector<Value>& values)
+{
     int i = 1;
     for (const auto& v : values)
         std::visit([&](const auto& value) { st.bind(i++, value); }, v);
+}
+
+}  // namespace
+
+std::vector<Hit> Store::searchProfiles(const ProfileQuery& q, const std::vector<std::string>& datasets, int limit)
+{
+    std::vector<Value> values;
+    std::string sql = "SELECT d.name, p.number, p.name, NULL FROM profiles p JOIN datasets d ON d.id = p.dataset_id" +
+                      profileConditions(q, datasets, values) + " ORDER BY p.changed DESC, p.number DESC LIMIT ?";
+    values.emplace_back(std::int64_t{limit});
+    auto st = db_.prepare(sql.c_str());
+    bindAll(st, values);
     return readHits(st);
 }
 
-std::vector<Hit> Store::searchText(const std::string& match, const std::vector<std::string>& datasets, int limit)
+std::int64_t Store::countProfiles(const ProfileQuery& q, const std::vector<std::string>& datasets)
 {
-    // The best hits are found first and joined to their profiles after; with
-    // a dataset filter every match is looked up before ranking.
-    std::string sql;
-    if (datasets.empty())
-        sql = "SELECT d.name, p.number, p.name, NULL FROM (SELECT rowid AS id, cvrank(fulltext) AS score "
-              "FROM fulltext WHERE fulltext MATCH ? ORDER BY score LIMIT ?) f JOIN profiles p ON p.id = f.id "
-              "JOIN datasets d ON d.id = p.dataset_id ORDER BY f.score";
-    else
-        sql = "SELECT d.name, p.number, p.name, NULL FROM fulltext f JOIN profiles p ON p.id = f.rowid "
-              "JOIN datasets d ON d.id = p.dataset_id WHERE fulltext MATCH ? AND d.name IN (" +
-              placeholders(datasets.size()) + ") ORDER BY cvrank(fulltext) LIMIT ?";
+    std::vector<Value> values;
+    const std::string sql = "SELECT count(*) FROM profiles p JOIN datasets d ON d.id = p.dataset_id" +
+                            profileConditions(q, datasets, values);
     auto st = db_.prepare(sql.c_str());
-    int i = 1;
-    st.bind(i++, match);
+    bindAll(st, values);
+    return st.step() ? st.integer(0) : 0;
+}
+
+std::int64_t Store::countText(const cvft::Query& query, const std::vector<std::string>& datasets)
+{
+    const auto all = fulltext_.search(query, SIZE_MAX, [&](cvft::DocId doc) { return inDatasets(doc, datasets); });
+    return static_cast<std::int64_t>(all.size());
+}
+
+bool Store::inDatasets(std::int64_t profileId, const std::vector<std::string>& datasets)
+{
     if (datasets.empty())
-        st.bind(i++, std::int64_t{limit});
-    for (const auto& d : datasets)
-        st.bind(i++, d);
-    if (!datasets.empty())
-        st.bind(i++, std::int64_t{limit});
-    return readHits(st);
+        return true;
+    auto& st = db_.cached("SELECT d.name FROM profiles p JOIN datasets d ON d.id = p.dataset_id WHERE p.id = ?");
+    st.bind(1, profileId);
+    const bool in = st.step() && std::any_of(datasets.begin(), datasets.end(), [&](const std::string& name) {
+                        return QString::fromStdString(name).compare(QString::fromStdString(st.text(0)),
+                                                                    Qt::CaseInsensitive) == 0;
+                    });
+    st.reset();
+    return in;
+}
+
+std::vector<Hit> Store::searchText(const cvft::Query& query, const std::vector<std::string>& datasets, int limit)
+{
+    const auto ranked = fulltext_.search(query, static_cast<std::size_t>(std::max(limit, 0)),
+                                         [&](cvft::DocId doc) { return inDatasets(doc, datasets); });
+    auto& profile = db_.cached(
+        "SELECT d.name, p.number, p.name FROM profiles p JOIN datasets d ON d.id = p.dataset_id WHERE p.id = ?");
+    std::vector<Hit> hits;
+    for (const auto& r : ranked) {
+        profile.bind(1, std::int64_t{r.doc});
+        if (profile.step())
+            hits.push_back(Hit{profile.text(0), static_cast<std::int32_t>(profile.integer(1)), profile.text(2), r.score});
+        profile.reset();
+    }
+    return hits;
 }
 
 std::vector<Hit> Store::worklist(const std::string& user, int limit)

@@ -4,6 +4,7 @@
 // in the all-datasets view.
 #pragma once
 
+#include "cvint/fulltext_index.h"
 #include "cvint/sqlite_db.h"
 
 #include <QString>
@@ -87,11 +88,26 @@ private:
     Refusal why_;
 };
 
+enum class Access { ReadWrite, ReadOnly };
+
+// A store of an older version opened read-only: it needs an upgrade first.
+class OlderStoreError : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 class Store {
 public:
     // Opens the store in directory (a host path). create: make the directory
-    // and an empty store when missing.
-    Store(const std::string& directory, bool create);
+    // and an empty store when there is no database yet. Refused (StoreError
+    // with the reason) when the database is empty, not a store, of a newer
+    // version, or missing beside document files. Opening a store that is up
+    // to date writes nothing; an older one is upgraded first (not when
+    // opened read-only).
+    Store(const std::string& directory, bool create, Access access = Access::ReadWrite);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
 
     const std::string& directory() const { return directory_; }
     Database& db() { return db_; }
@@ -123,6 +139,10 @@ public:
 
     // Adds a profile in dataset by author with file as its first version;
     // text is what the full-text index gets. Returns the new number.
+    // The documents of dataset whose versions came from the file source, with
+    // the content hash each had.
+    std::vector<std::pair<std::int32_t, std::string>> importedFrom(const std::string& dataset,
+                                                                   const std::string& source);
     std::int32_t addProfile(const std::string& dataset, const std::string& author, const ProfileFields& fields,
                             const std::string& file, const std::string& text);
     // Changes the fields when the profile still has the expected revision.
@@ -137,37 +157,60 @@ public:
 
     std::vector<Hit> searchProfiles(const ProfileQuery& query, const std::vector<std::string>& datasets,
                                     int limit);
-    // match is an FTS5 expression built by the full-text query parser.
-    std::vector<Hit> searchText(const std::string& match, const std::vector<std::string>& datasets, int limit);
+    // The best matches of a full-text query (cvcrit::parseFullText), best first.
+    std::vector<Hit> searchText(const cvft::Query& query, const std::vector<std::string>& datasets, int limit);
+    // How many documents the searches would find without a limit.
+    std::int64_t countProfiles(const ProfileQuery& query, const std::vector<std::string>& datasets);
+    std::int64_t countText(const cvft::Query& query, const std::vector<std::string>& datasets);
     std::vector<Hit> worklist(const std::string& user, int limit);
 
-    // Batched import for dmsadmin and benchmarks: one transaction.
+    // A write transaction of the store (BEGIN IMMEDIATE). The document files
+    // written inside it go with it: when it ends without a commit, or the
+    // commit fails, they are removed, so no file is left without its row.
     class Batch {
     public:
-        explicit Batch(Store& store) : tx_(store.db_) {}
-        void commit() { tx_.commit(); }
+        explicit Batch(Store& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        void commit();
 
     private:
+        Store& store_;
         Transaction tx_;
+        bool committed_ = false;
     };
-    // As addProfile, but inside the caller's Batch.
+    // As addProfile, but inside the caller's Batch; a failure undoes this
+    // profile alone (its rows and file), the batch going on, unless it was
+    // a failure that ended the transaction (the commit then fails).
+    // sha256: the file's content hash when the caller has it already.
     std::int32_t addProfileInBatch(const std::string& dataset, const std::string& author,
-                                   const ProfileFields& fields, const std::string& file, const std::string& text);
+                                   const ProfileFields& fields, const std::string& file, const std::string& text,
+                                   const std::string& sha256 = {});
 
 private:
     std::int32_t nextNumber();
     std::optional<std::int64_t> idOfDataset(const std::string& name);
     bool hasApplication(const std::string& code);
-    std::string storeFile(std::int64_t datasetId, std::int64_t profileId, int version, const std::string& source);
+    bool hasGroup(const std::string& code);
+    std::pair<std::string, std::string> storeFile(std::int64_t datasetId, std::int64_t profileId, int version,
+                                                  const std::string& source, const std::string& sha256);
     void writeVersion(std::int64_t profileId, std::int64_t datasetId, int version, const std::string& author,
-                      const std::string& file);
+                      const std::string& file, const std::string& sha256 = {});
+    // Removes the document files written since the first `keep` of this
+    // write transaction.
+    void dropNewFiles(std::size_t keep);
     void index(std::int64_t profileId, const std::string& name, const std::string& keywords, const std::string& text);
     void unindex(std::int64_t profileId);
+    // Whether the profile is in one of datasets (empty: any).
+    bool inDatasets(std::int64_t profileId, const std::vector<std::string>& datasets);
     Profile requireProfile(std::int32_t number);
 
     std::string directory_;
     Database db_;
+    cvft::Index fulltext_{db_.handle()};
     std::set<QString> madeFolders_;
+    std::vector<std::string> newFiles_;  // written in the open write transaction
 };
 
 // The current time as the store writes it: "YYYY-MM-DD HH:MM:SS", UTC.

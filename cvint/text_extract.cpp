@@ -1,50 +1,90 @@
 #include "cvint/text_extract.h"
 
+#include "platform/win/gdi_internal.h"
+
 #include <poppler-qt6.h>
 
 #include <QFile>
+#include <QStringDecoder>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <memory>
+#include <mutex>
 
 namespace cvstore {
 
 namespace {
 
-std::string pdfText(const QString& path, std::size_t maxBytes)
+// Cuts at most to limit bytes, never inside a UTF-8 character.
+void cut(ExtractedText& out, std::size_t limit)
 {
-    const std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path);
+    if (!limit || out.text.size() <= limit)
+        return;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(out.text[end]) & 0xC0) == 0x80)
+        --end;
+    out.text.resize(end);
+    out.cut = true;
+}
+
+ExtractedText pdfText(const QByteArray& bytes, std::size_t limit)
+{
+    // Poppler's global state is not safe to share between threads, and the
+    // DMS reads texts on more than one.
+    static std::mutex poppler;
+    const std::lock_guard lock(poppler);
+    ExtractedText out;
+    const std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(bytes);
     if (!doc || doc->isLocked())
-        return {};
-    std::string out;
-    for (int i = 0; i < doc->numPages() && out.size() < maxBytes; ++i) {
+        return out;
+    for (int i = 0; i < doc->numPages(); ++i) {
+        if (limit && out.text.size() > limit)
+            break;
         const std::unique_ptr<Poppler::Page> page = doc->page(i);
         if (!page)
             continue;
-        out += page->text(QRectF()).toStdString();
-        out += '\n';
+        out.text += page->text(QRectF()).toStdString();
+        out.text += '\n';
     }
-    if (out.size() > maxBytes)
-        out.resize(maxBytes);
+    cut(out, limit);
     return out;
+}
+
+std::string plainText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    // Older documents are often in the ANSI code page rather than UTF-8.
+    if (utf8.hasError())
+        text = PdAnsiToQString(bytes.constData(), static_cast<int>(bytes.size()));
+    return text.toStdString();
 }
 
 }  // namespace
 
-std::string extractText(const std::string& path, std::size_t maxBytes)
+ExtractedText extractText(const std::string& path, std::size_t limit)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return {};
-    const QByteArray head = file.peek(5);
-    if (head == "%PDF-") {
-        file.close();
-        return pdfText(QString::fromStdString(path), maxBytes);
     }
-    const QByteArray bytes = file.read(static_cast<qint64>(maxBytes));
+    if (file.peek(5) == "%PDF-")
+        return pdfText(file.readAll(), limit);
+    // One byte more than the limit tells whether there was more.
+    const QByteArray bytes = limit ? file.read(static_cast<qint64>(limit) + 1) : file.readAll();
     // A NUL among the first bytes marks a binary file.
     if (bytes.left(4096).contains('\0'))
         return {};
-    return QString::fromUtf8(bytes).toStdString();
+    ExtractedText out{plainText(bytes)};
+    cut(out, limit);
+    // A 1252 text grows in UTF-8; what was cut is what did not fit the read.
+    out.cut = out.cut || (limit && static_cast<std::size_t>(bytes.size()) > limit);
+    return out;
 }
 
 }  // namespace cvstore

@@ -1,12 +1,27 @@
 // The searchable text of a document file: PDF text through poppler, plain
-// text as it stands; anything else gives no text (only its profile is found).
+// text as it stands (UTF-8, else code page 1252); anything else gives no
+// text (only its profile is found).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace cvstore {
 
-// At most maxBytes of text (UTF-8); empty for unreadable or binary files.
-std::string extractText(const std::string& path, std::size_t maxBytes = 8u << 20);
+// Texts longer than this are cut unless the caller asks for another limit.
+constexpr std::size_t DefaultTextLimit = std::size_t{64} << 20;
+
+struct ExtractedText {
+    std::string text;  // UTF-8
+    bool cut = false;  // the file held more text than the limit
+};
+
+// At most limit bytes of text (0: no limit); empty for unreadable or binary
+// files. path is bytes as the file system has them.
+ExtractedText extractText(const std::string& path, std::size_t limit);
+inline std::string extractText(const std::string& path)
+{
+    return extractText(path, DefaultTextLimit).text;
+}
 
 }  // namespace cvstore

@@ -1,10 +1,9 @@
 // Search criteria reach the DMS from the desktop's saved-search files and
 // from what users type. Every block must decode within bounds, a decoded
 // query must survive encoding, and every full-text query built from any
-// input must be one that FTS5 accepts: a syntax error would mean the input
-// reached the match expression unquoted.
+// input must run on the index without an error.
 #include "cvint/criteria.h"
-#include "cvint/fts_rank.h"
+#include "cvint/fulltext_index.h"
 
 #include <sqlite3.h>
 
@@ -12,50 +11,43 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
 
-sqlite3* Index()
+cvft::Index& Index()
 {
-    static sqlite3* db = [] {
-        sqlite3* d = nullptr;
-        if (sqlite3_open(":memory:", &d) != SQLITE_OK || !cvstore::registerRank(d))
+    static sqlite3* db = nullptr;
+    static std::unique_ptr<cvft::Index> index = [] {
+        if (sqlite3_open(":memory:", &db) != SQLITE_OK)
             std::abort();
-        const char* setup =
-            "CREATE VIRTUAL TABLE fulltext USING fts5(name, body, tokenize = 'unicode61 remove_diacritics 2');"
-            "INSERT INTO fulltext(rowid, name, body) VALUES (1, 'Annual report', 'the budget for next year'),"
-            " (2, 'Letter', 'dear sir, thank you'), (3, 'Notes', 'caf\xc3\xa9 menu or budget');";
-        if (sqlite3_exec(d, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
-            std::abort();
-        return d;
+        cvft::execute(db, cvft::schema);
+        auto made = std::make_unique<cvft::Index>(db);
+        made->add(1, "Annual report", "the budget for next year");
+        made->add(2, "Letter", "dear sir, thank you");
+        made->add(3, "Notes", "caf\xc3\xa9 menu or budget");
+        return made;
     }();
-    return db;
+    return *index;
 }
 
-// Runs the match the way the store's search does; any error is a fault.
-void RunMatch(const std::string& match)
+// Runs the query the way the store's search does; any error is a fault.
+void RunMatch(const cvft::Query& query)
 {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(Index(),
-                           "SELECT rowid, cvrank(fulltext) AS score FROM fulltext WHERE fulltext MATCH ? "
-                           "ORDER BY score LIMIT 10",
-                           -1, &st, nullptr) != SQLITE_OK)
-        std::abort();
-    sqlite3_bind_text(st, 1, match.data(), static_cast<int>(match.size()), SQLITE_TRANSIENT);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE) {
-        std::fprintf(stderr, "FTS5 refused <%s>: %s\n", match.c_str(), sqlite3_errmsg(Index()));
+    try {
+        for (const auto& r : Index().search(query, 10, nullptr))
+            if (r.doc < 1 || r.doc > 3)
+                std::abort();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the search failed: %s\n", e.what());
         std::abort();
     }
-    sqlite3_finalize(st);
 }
 
 void CheckFullText(const std::string& query)
 {
-    if (auto match = cvcrit::toFts5(query))
+    if (auto match = cvcrit::parseFullText(query))
         RunMatch(*match);
 }
 
@@ -81,7 +73,7 @@ void CheckBlocks(const unsigned char* data, std::size_t size)
             std::abort();
         if (auto text = cvcrit::qbeToFullText(*query)) {
             // Every criteria word is a term the query must find.
-            const auto match = cvcrit::toFts5(*text);
+            const auto match = cvcrit::parseFullText(*text);
             if (text->size() >= CV_FULLTEXT_SIZE || !match)
                 std::abort();
             RunMatch(*match);

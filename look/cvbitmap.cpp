@@ -267,7 +267,8 @@ std::vector<std::uint8_t> MonochromeBits(HBITMAP source, int cx, int cy)
 
 // The icon number is kept as given until a picture says otherwise, so that
 // a picture that cannot be loaded now still has its number written back.
-cvBitmap::cvBitmap(const char* imageName, int iconNumber) : iconnumber(static_cast<std::int16_t>(iconNumber))
+cvBitmap::cvBitmap(const char* imageName, int iconNumber, int fromDisk)
+    : fromdisk(static_cast<std::int16_t>(fromDisk)), iconnumber(static_cast<std::int16_t>(iconNumber))
 {
     if (imageName)
         imagename.StTextStr(imageName);

@@ -19,8 +19,8 @@ inline constexpr const char* cvFallbackPicture = "CVDSKTOP";
 class cvBitmap : public virtual ValidObject {
 public:
     // Keeps the name (may be null) and loads the picture. A picture that
-    // cannot be loaded leaves name and icon number as given.
-    cvBitmap(const char* imageName, int iconNumber);
+    // cannot be loaded leaves name, icon number and from-disk flag as given.
+    cvBitmap(const char* imageName, int iconNumber, int fromDisk = 1);
     // Reads the record (the icon number only from file version 110 on) and
     // loads the picture; a picture that cannot be loaded shows "CVDSKTOP"
     // and leaves name and icon number as read. A short or failed read of

@@ -1,6 +1,7 @@
 #include "objects/cvapplic.h"
 
 #include "core/dtmsgs.h"
+#include "dialogs/propdlgs.h"
 #include "core/cvdiskio.h"
 #include "core/dtstring.h"
 #include "dms/cvserv.h"
@@ -144,8 +145,7 @@ int cvUserAppIcon::cvSave(HFILE file, int mode)
 
 int cvUserAppIcon::IconProperties()
 {
-    // The property dialogs are not part of this build: nothing is changed.
-    return -1;
+    return GtParentPtr() != nullptr ? cvApplicationProperties(GtParentPtr(), *this) : -1;
 }
 
 // ---------------------------------------------------------------- opening

@@ -29,7 +29,7 @@ cvCommonIcon::cvCommonIcon(TWindow* parent, std::int32_t id, const char* imageNa
 }
 
 cvCommonIcon::cvCommonIcon(std::int32_t id, const cvCommonIcon& source, const char* aliasListName, int aliasId)
-    : cvBitmap(source.GtBmapDisk(), source.GetIconNumber()),
+    : cvBitmap(source.GtBmapDisk(), source.GetIconNumber(), source.GtFromDisk()),
       cvText(static_cast<const cvText&>(source)),
       parent(source.parent),
       id(id),
@@ -154,7 +154,12 @@ int cvCommonIcon::GtDoesConsume() { return 0; }
 
 cvIconInfo* cvCommonIcon::GtFormatPtr() { return look; }
 
-int cvCommonIcon::GtIsIconAlias() { return aliasid > 0 ? 1 : 0; }
+// An alias id without a list name names no list: such a record is no alias
+// and is written back as it was read.
+int cvCommonIcon::GtIsIconAlias()
+{
+    return aliasid > 0 && aliaslistname != nullptr && aliaslistname->GtTextStrLen() > 0 ? 1 : 0;
+}
 
 int cvCommonIcon::StIconLookStatus(int status, cvIconInfo* newLook)
 {

@@ -80,7 +80,7 @@ public:
     virtual int GtDoesConsume();
     // The look the object is drawn with (null when it has none yet).
     virtual cvIconInfo* GtFormatPtr();
-    // 1 when the object is an alias (alias id above 0).
+    // 1 when the object is an alias: an alias id above 0 and a list name.
     virtual int GtIsIconAlias();
     // Sets look and status: a null look changes nothing; an owned look is
     // deleted first; with status 2 the object owns the new look. Returns 0.

@@ -1,5 +1,6 @@
 #include "objects/cvdocum.h"
 
+#include "dialogs/propdlgs.h"
 #include "core/cvdiskio.h"
 #include "dms/cvserv.h"
 #include "core/recordio.h"
@@ -62,8 +63,7 @@ void cvDocumentIcon::IconInformation() {}
 
 int cvDocumentIcon::IconProperties()
 {
-    // The property dialogs are not part of this build: nothing is changed.
-    return -1;
+    return GtParentPtr() != nullptr ? cvDocumentProperties(GtParentPtr(), *this) : -1;
 }
 
 int cvDocumentIcon::cvSave(HFILE file, int mode)

@@ -8,6 +8,7 @@
 #include "platform/win/user.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -352,6 +353,22 @@ HWND cvFolderIcon::FindNextWindow(int forward) const
     if (next)
         return next->window;
     return wrap ? wrap->window : nullptr;
+}
+
+std::int32_t cvFolderIcon::GtNextFolderNum()
+{
+    if (cvNextFolderNumber < std::numeric_limits<std::int32_t>::max())
+        return cvNextFolderNumber++;
+    std::int32_t free = 2;
+    for (int i = 0; i < openfldrs.getItemsInContainer(); ++i) {
+        const std::int32_t known = openfldrs.GtEntry(i)->foldernum;
+        if (known == free)
+            ++free;
+        else if (known > free)
+            break;
+    }
+    OpenFolderAs(free, nullptr, 0);
+    return free;
 }
 
 void cvFolderIcon::PdResetFolders()

@@ -224,7 +224,10 @@ public:
     // ---- class-wide ----
 
     static std::int32_t GtNextDtlId() { return nextdetlid++; }
-    static std::int32_t GtNextFolderNum() { return cvNextFolderNumber++; }
+    // A number for a new folder: the counter's, which passes every number
+    // read. Once the counter is at the largest number, the lowest number
+    // from 2 that no known folder has, entered as known.
+    static std::int32_t GtNextFolderNum();
     static void StNextDtlId(std::int32_t n) { nextdetlid = n; }
     static void StNextFolderNum(std::int32_t n) { cvNextFolderNumber = n; }
     static int GtNumberOfFolders() { return openfldrs.getItemsInContainer(); }

@@ -1,5 +1,6 @@
 #include "objects/cvsearch.h"
 
+#include "dialogs/propdlgs.h"
 #include "core/cvdiskio.h"
 #include "core/recordio.h"
 #include "objects/objmsgs.h"
@@ -117,6 +118,10 @@ const char* cvSearchIcon::GtCommentCriteria() const
     return commentcriteria ? commentcriteria->GtTextPtr() : nullptr;
 }
 
+int cvSearchIcon::GtSearchCriteriaSize() const { return criteria ? criteria->GtTextStrLen() : 0; }
+
+int cvSearchIcon::GtCommentCriteriaSize() const { return commentcriteria ? commentcriteria->GtTextStrLen() : 0; }
+
 std::unique_ptr<char[]> cvSearchIcon::GtCriteriaAsText() const
 {
     const char* bytes = GtSearchCriteria();
@@ -192,8 +197,7 @@ void cvSearchIcon::IconInformation() {}
 
 int cvSearchIcon::IconProperties()
 {
-    // The property dialogs are not part of this build: nothing is changed.
-    return -1;
+    return GtParentPtr() != nullptr ? cvSearchProperties(GtParentPtr(), *this) : -1;
 }
 
 int cvSearchIcon::cvSave(HFILE file, int mode)

@@ -52,6 +52,10 @@ public:
     virtual const char* GtSearchCriteria() const;
     // The comment criteria bytes (profile search only), or null.
     virtual const char* GtCommentCriteria() const;
+    // The number of bytes the criteria and the comment criteria hold, as
+    // stored (0 when there are none).
+    int GtSearchCriteriaSize() const;
+    int GtCommentCriteriaSize() const;
     // A new text for display, owned by the caller: a full-text search's
     // criteria, or the DMS's full-text rendering of profile criteria
     // (zero-filled when the DMS cannot convert them); null when there are

@@ -1,5 +1,6 @@
 #include "objects/deskserv.h"
 
+#include "dialogs/propdlgs.h"
 #include "core/cvdiskio.h"
 #include "core/recordio.h"
 #include "platform/owl/window.h"
@@ -56,8 +57,7 @@ void cvServiceIcon::OpenIcon() { SendMessage(GetActiveWindow(), static_cast<UINT
 
 int cvServiceIcon::IconProperties()
 {
-    // The property dialogs are not part of this build: nothing is changed.
-    return -1;
+    return GtParentPtr() != nullptr ? cvServiceProperties(GtParentPtr(), *this) : -1;
 }
 
 int cvServiceIcon::cvSave(HFILE file, int mode)

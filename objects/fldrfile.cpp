@@ -82,14 +82,12 @@ int cvFolderIcon::cvRead(HFILE file, int fileVersion)
     std::int32_t number = 0;
     if (!cvReadInt32(file, number))
         return -1;
-    // numbers at the ends of the range would overflow the counter or the
-    // file name; this program never writes them
-    if (number == std::numeric_limits<std::int32_t>::max() || number == std::numeric_limits<std::int32_t>::min())
-        return -1;
     if (number == -1)
         number = GtNextFolderNum();
+    // The counter stops at the largest number; new folders then take free
+    // numbers below it.
     if (number >= cvNextFolderNumber)
-        cvNextFolderNumber = number + 1;
+        cvNextFolderNumber = number == std::numeric_limits<std::int32_t>::max() ? number : number + 1;
     foldernum = number;
 
     std::int16_t sx = 0, sy = 0, px = 0, py = 0, cx = 0, cy = 0;

@@ -80,8 +80,14 @@ TWindow::~TWindow()
         DetachHandle();
         DestroyWindow(h);
     }
-    for (TWindow* child : std::vector<TWindow*>(ChildList))
+    // The children go all at once: none need take itself out of the list
+    // (which costs the length of the list for each of thousands of icons).
+    const std::vector<TWindow*> children = std::move(ChildList);
+    ChildList.clear();
+    for (TWindow* child : children) {
+        child->Parent = nullptr;
         delete child;
+    }
     delete Scroller;
     if (Parent)
         Parent->RemoveChild(this);

@@ -2,6 +2,7 @@
 
 #include "platform/win/gdi_internal.h"
 
+#include <QApplication>
 #include <QPalette>
 #include <QVariant>
 
@@ -104,7 +105,9 @@ std::optional<ControlColours> AskColours(HWND control, UINT ctlColorMessage)
 void ApplyColours(QWidget* widget, HWND control, UINT ctlColorMessage)
 {
     std::optional<ControlColours> colours = AskColours(control, ctlColorMessage);
-    QPalette palette = widget->parentWidget() ? widget->parentWidget()->palette() : QPalette();
+    // Without an answer a control shows the system colours, as on Windows,
+    // not whatever its parent widget was last given.
+    QPalette palette = QApplication::palette();
     if (colours) {
         for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             palette.setColor(role, colours->text);

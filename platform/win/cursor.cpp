@@ -64,13 +64,13 @@ QCursor qtCursorOf(HCURSOR h)
 
 void ApplyCursor(HCURSOR cursor)
 {
+    // One cursor for the whole screen, as on Windows: the top-level widgets
+    // carry it and every child widget shows its parent's (a cursor per child
+    // would cost a call for each of thousands of icons on every move).
     const QCursor c = qtCursorOf(cursor);
-    for (auto& [key, rec] : AllRecords())
-        if (rec->frame) {
+    for (HWND top : TopLevelOrder())
+        if (WindowRecord* rec = Record(top); rec && rec->frame)
             rec->frame->setCursor(c);
-            if (rec->clientArea)
-                rec->clientArea->setCursor(c);
-        }
 }
 
 } // namespace pdwin

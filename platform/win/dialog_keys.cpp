@@ -1,10 +1,11 @@
 // The keyboard rules of dialogs: Tab and Shift+Tab between tab stops,
 // arrows within a group, Enter for the default button, Esc for Cancel,
-// and mnemonics.
+// mnemonics, and F1 for help.
 #include "platform/win/dialog_internal.h"
 
 #include "platform/win/control_internal.h"
 
+#include <utility>
 #include <vector>
 
 namespace pd::dlg {
@@ -197,6 +198,18 @@ HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous)
     return ctl;
 }
 
+namespace {
+
+PdDialogHelpHandler& helpHandler()
+{
+    static PdDialogHelpHandler handler = nullptr;
+    return handler;
+}
+
+} // namespace
+
+PdDialogHelpHandler PdSetDialogHelpHandler(PdDialogHelpHandler handler) { return std::exchange(helpHandler(), handler); }
+
 BOOL IsDialogMessage(HWND dlg, LPMSG msg)
 {
     if (!msg || !dlg || !IsWindow(dlg) || (msg->hwnd != dlg && !IsChild(dlg, msg->hwnd)))
@@ -204,6 +217,11 @@ BOOL IsDialogMessage(HWND dlg, LPMSG msg)
     switch (msg->message) {
     case WM_KEYDOWN: {
         int vk = static_cast<int>(msg->wParam);
+        if (vk == VK_F1) {
+            if (SendMessage(dlg, WM_HELP, 0, 0) == 0 && helpHandler())
+                helpHandler()(dlg);
+            return TRUE;
+        }
         if (vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP
             || vk == VK_DOWN) {
             if (DialogKey(dlg, msg->hwnd, vk, GetKeyState(VK_SHIFT) < 0))

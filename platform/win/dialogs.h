@@ -324,6 +324,13 @@ constexpr UINT SBM_GETPOS = 0x00E1;
 constexpr UINT SBM_SETRANGE = 0x00E2;
 constexpr UINT SBM_GETRANGE = 0x00E3;
 
+// ---- help from the keyboard ----
+// F1 in a dialog sends it WM_HELP; when the dialog does not answer it (the
+// result is 0), the program's handler runs with the dialog. Returns the
+// handler that was set before.
+using PdDialogHelpHandler = void (*)(HWND dialog);
+PdDialogHelpHandler PdSetDialogHelpHandler(PdDialogHelpHandler handler);
+
 // ---- dialog creation ----
 // Creates a modeless dialog from the DIALOG resource `name`, sends it
 // WM_INITDIALOG with param and shows it when the template says WS_VISIBLE.

@@ -4,11 +4,14 @@
 #include "platform/win/files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <mutex>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace pdhost {
 
@@ -37,8 +40,15 @@ bool isDosName(std::string_view name)
     return true;
 }
 
+namespace {
+std::atomic<unsigned long> listed{0};
+} // namespace
+
+unsigned long directoriesListed() { return listed.load(); }
+
 bool listDirectory(const std::string& dir, std::vector<std::string>& names)
 {
+    ++listed;
     DIR* d = opendir(dir.c_str());
     if (!d)
         return false;
@@ -51,19 +61,153 @@ bool listDirectory(const std::string& dir, std::vector<std::string>& names)
     return true;
 }
 
+namespace {
+
+std::string lowered(std::string_view name)
+{
+    std::string out(name);
+    for (char& c : out)
+        c = lower(c);
+    return out;
+}
+
+// What identifies a directory's state: device, inode and modification time.
+struct DirStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec modified {};
+    bool operator==(const DirStamp& o) const
+    {
+        return dev == o.dev && ino == o.ino && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+bool stampOf(const std::string& dir, DirStamp& stamp)
+{
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0)
+        return false;
+    stamp = DirStamp{st.st_dev, st.st_ino, st.st_mtim};
+    return true;
+}
+
+// The remembered listings: per directory its names by their lower-case form.
+class Listings {
+public:
+    // The first name in byte order equal to name without regard to case;
+    // empty when there is none.
+    std::string find(const std::string& dir, std::string_view name)
+    {
+        std::lock_guard lock(mutex_);
+        DirStamp now;
+        if (!stampOf(dir, now))
+            return {};
+        auto it = dirs_.find(dir);
+        if (it == dirs_.end() || !(it->second.stamp == now)) {
+            std::vector<std::string> names;
+            if (!listDirectory(dir, names))
+                return {};
+            if (dirs_.size() >= maxDirectories)
+                dirs_.clear();
+            Listing& l = dirs_[dir];
+            l = Listing{now, {}};
+            for (std::string& n : names)
+                l.byLower[lowered(n)].push_back(std::move(n));
+            it = dirs_.find(dir);
+        }
+        const auto found = it->second.byLower.find(lowered(name));
+        if (found == it->second.byLower.end() || found->second.empty())
+            return {};
+        return *std::min_element(found->second.begin(), found->second.end());
+    }
+
+    bool isCurrent(const std::string& dir)
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = dirs_.find(dir);
+        DirStamp now;
+        return it != dirs_.end() && stampOf(dir, now) && it->second.stamp == now;
+    }
+
+    // After a change of ours that found the listing current: the name
+    // entered or taken out, and the directory's new stamp.
+    void update(const std::string& dir, const std::string& name, bool added)
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = dirs_.find(dir);
+        if (it == dirs_.end())
+            return;
+        DirStamp now;
+        if (!stampOf(dir, now)) {
+            dirs_.erase(it);
+            return;
+        }
+        std::vector<std::string>& same = it->second.byLower[lowered(name)];
+        const auto at = std::find(same.begin(), same.end(), name);
+        if (added && at == same.end())
+            same.push_back(name);
+        else if (!added && at != same.end())
+            same.erase(at);
+        it->second.stamp = now;
+    }
+
+    void forget(const std::string& dir)
+    {
+        std::lock_guard lock(mutex_);
+        dirs_.erase(dir);
+    }
+
+private:
+    // Enough for the directories one save works in.
+    static constexpr std::size_t maxDirectories = 32;
+    struct Listing {
+        DirStamp stamp;
+        std::unordered_map<std::string, std::vector<std::string>> byLower;
+    };
+    std::mutex mutex_;
+    std::unordered_map<std::string, Listing> dirs_;
+};
+
+Listings& listings()
+{
+    static Listings all;
+    return all;
+}
+
+} // namespace
+
 std::string matchName(const std::string& dir, std::string_view dosName)
 {
-    const std::string exact = join(dir, dosName);
-    if (exists(exact))
+    if (exists(join(dir, dosName)))
         return std::string(dosName);
-    std::vector<std::string> names;
-    if (!listDirectory(dir, names))
-        return {};
-    std::string best;
-    for (const std::string& n : names)
-        if (equalNoCase(n, dosName) && (best.empty() || n < best))
-            best = n;
-    return best;
+    return listings().find(dir, dosName);
+}
+
+NameChange::NameChange(const std::string& hostPath)
+{
+    const std::size_t slash = hostPath.rfind('/');
+    if (slash == std::string::npos)
+        return;
+    dir_ = slash == 0 ? "/" : hostPath.substr(0, slash);
+    name_ = hostPath.substr(slash + 1);
+    current_ = listings().isCurrent(dir_);
+}
+
+void NameChange::added()
+{
+    if (current_)
+        listings().update(dir_, name_, true);
+    else if (!dir_.empty())
+        listings().forget(dir_);
+}
+
+void NameChange::removed()
+{
+    if (current_)
+        listings().update(dir_, name_, false);
+    else if (!dir_.empty())
+        listings().forget(dir_);
 }
 
 std::string join(const std::string& dir, std::string_view name)

@@ -21,10 +21,40 @@ bool isDosName(std::string_view name);
 // be read.
 bool listDirectory(const std::string& dir, std::vector<std::string>& names);
 
+// How many times a directory was read so far (for tests and benchmarks of
+// the cost of look-ups).
+unsigned long directoriesListed();
+
 // The host name in dir that a DOS name means: the exact name when it exists,
 // else the first (in byte order) that equals it without regard to case;
 // empty when none does.
+//
+// Names that do not exist as given are looked up in a remembered listing of
+// the directory, so that a save of thousands of files does not read the
+// directory once per file. A listing is used only while the directory's
+// identity and modification time are those it was taken at; the program's
+// own changes (NameChange) keep it up to date. A change by another program
+// within the same clock tick as one of ours can go unseen until the
+// directory changes again; at worst a name is then matched by its exact
+// spelling only.
 std::string matchName(const std::string& dir, std::string_view dosName);
+
+// Keeps the remembered listing of a host path's directory valid across one
+// change of that name by this program: made before the change, told after
+// it succeeded.
+class NameChange {
+public:
+    explicit NameChange(const std::string& hostPath);
+    // The name now exists (created, or renamed to).
+    void added();
+    // The name is gone (removed, or renamed from).
+    void removed();
+
+private:
+    std::string dir_;
+    std::string name_;
+    bool current_ = false;
+};
 
 // dir + "/" + name without doubling the root's slash.
 std::string join(const std::string& dir, std::string_view name);

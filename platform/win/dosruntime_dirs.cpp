@@ -2,6 +2,7 @@
 
 #include "platform/win/dosdrives.h"
 #include "platform/win/dosdrives_host.h"
+#include "platform/win/files_journal.h"
 #include "platform/win/files.h"
 
 #include <cerrno>
@@ -50,7 +51,12 @@ int _mkdir(const char* path)
         return pdhost::failWithDosError(static_cast<WORD>(e));
     if (pdhost::exists(host))
         return pdhost::failWithDosError(ERROR_FILE_EXISTS);
-    return mkdir(host.c_str(), 0777) == 0 ? 0 : -1;
+    pdhost::NameChange change(host);
+    if (mkdir(host.c_str(), 0777) != 0)
+        return -1;
+    change.added();
+    PdNoteFileChange({PdFileChange::Kind::makeDirectory, host, {}, 0, {}});
+    return 0;
 }
 
 int _rmdir(const char* path)
@@ -62,7 +68,12 @@ int _rmdir(const char* path)
         return pdhost::failWithDosError(ERROR_CURRENT_DIRECTORY);
     if (!pdhost::isDirectory(host))
         return pdhost::failWithDosError(ERROR_PATH_NOT_FOUND);
-    return rmdir(host.c_str()) == 0 ? 0 : -1;
+    pdhost::NameChange change(host);
+    if (rmdir(host.c_str()) != 0)
+        return -1;
+    change.removed();
+    PdNoteFileChange({PdFileChange::Kind::remove, host, {}, 0, {}});
+    return 0;
 }
 
 int _chdir(const char* path)
@@ -121,7 +132,12 @@ int _unlink(const char* path)
         return -1;
     if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && access(host.c_str(), W_OK) != 0))
         return pdhost::failWithDosError(ERROR_ACCESS_DENIED);
-    return unlink(host.c_str()) == 0 ? 0 : -1;
+    pdhost::NameChange change(host);
+    if (unlink(host.c_str()) != 0)
+        return -1;
+    change.removed();
+    PdNoteFileChange({PdFileChange::Kind::remove, host, {}, 0, {}});
+    return 0;
 }
 
 int _rename(const char* oldPath, const char* newPath)
@@ -138,6 +154,13 @@ int _rename(const char* oldPath, const char* newPath)
     const std::string given = newFull.substr(newFull.rfind('\\') + 1);
     const std::size_t slash = newHost.rfind('/');
     const std::string target = pdhost::join(slash == 0 ? "/" : newHost.substr(0, slash), given);
+    pdhost::NameChange gone(oldHost), taken(target);
+    const auto renamed = [&] {
+        gone.removed();
+        taken.added();
+        PdNoteFileChange({PdFileChange::Kind::rename, oldHost, target, 0, {}});
+        return 0;
+    };
     if (pdhost::exists(newHost)) {
         struct stat a {}, b {};
         const bool sameEntry = lstat(oldHost.c_str(), &a) == 0 && lstat(newHost.c_str(), &b) == 0 &&
@@ -146,12 +169,12 @@ int _rename(const char* oldPath, const char* newPath)
             return pdhost::failWithDosError(ERROR_ACCESS_DENIED);
         if (target == oldHost)
             return 0;
-        return rename(oldHost.c_str(), target.c_str()) == 0 ? 0 : -1;
+        return rename(oldHost.c_str(), target.c_str()) == 0 ? renamed() : -1;
     }
     if (renameat2(AT_FDCWD, oldHost.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
+        return renamed();
     if (errno != EINVAL && errno != ENOSYS)
         return -1;
     // A file system without no-replace renames: the check above must do.
-    return rename(oldHost.c_str(), target.c_str()) == 0 ? 0 : -1;
+    return rename(oldHost.c_str(), target.c_str()) == 0 ? renamed() : -1;
 }

@@ -11,31 +11,6 @@
 
 namespace {
 
-// Splits a command line at blanks; double quotes group and are removed.
-std::vector<std::string> splitCommandLine(const std::string& line)
-{
-    std::vector<std::string> out;
-    std::string current;
-    bool quoted = false, inToken = false;
-    for (char c : line) {
-        if (c == '"') {
-            quoted = !quoted;
-            inToken = true;
-        } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (inToken)
-                out.push_back(current);
-            current.clear();
-            inToken = false;
-        } else {
-            current.push_back(c);
-            inToken = true;
-        }
-    }
-    if (inToken)
-        out.push_back(current);
-    return out;
-}
-
 // The host program for the first word: a DOS path through the drive table,
 // else a program on PATH. Sets the Windows error code when there is none.
 std::string findProgram(const std::string& name, UINT* error)
@@ -77,11 +52,35 @@ void (*&exitHandler())(int)
 
 } // namespace
 
+std::vector<std::string> PdSplitCommandLine(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::string current;
+    bool quoted = false, inToken = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            inToken = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (inToken)
+                out.push_back(current);
+            current.clear();
+            inToken = false;
+        } else {
+            current.push_back(c);
+            inToken = true;
+        }
+    }
+    if (inToken)
+        out.push_back(current);
+    return out;
+}
+
 UINT WinExec(LPCSTR cmdLine, UINT cmdShow)
 {
     if (!cmdLine)
         return 0;
-    const std::vector<std::string> words = splitCommandLine(cmdLine);
+    const std::vector<std::string> words = PdSplitCommandLine(cmdLine);
     if (words.empty())
         return 0;
     UINT error = 0;

@@ -3,6 +3,13 @@
 
 #include "platform/win/windef.h"
 
+#include <string>
+#include <vector>
+
+// The words of a command line: blanks separate, double quotes group and are
+// removed.
+std::vector<std::string> PdSplitCommandLine(const std::string& line);
+
 // Runs a program: the command line is split into the program and its
 // arguments (blanks separate; double quotes group) and started directly,
 // never through a shell. A program named by a DOS path is found through the

@@ -1,7 +1,10 @@
 #include "platform/win/files.h"
 
 #include "platform/win/dosdrives.h"
+#include "platform/win/dosdrives_host.h"
 #include "platform/win/files_handles.h"
+#include "platform/win/files_journal.h"
+#include "platform/win/filesync.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -29,21 +32,31 @@ int accessFlags(UINT mode)
 }
 
 // Opens a resolved host path; the registered handle, or HFILE_ERROR with the
-// DOS error in error.
+// DOS error in error. Only regular files are files here: a FIFO, a device or
+// a directory (a link followed to one included) is refused, and opening
+// never waits for a FIFO's other end.
 HFILE openHost(const std::string& host, int flags, mode_t mode, WORD& error)
 {
-    const int fd = open(host.c_str(), flags | O_CLOEXEC, mode);
+    pdhost::NameChange change(host);
+    const bool existed = (flags & O_CREAT) && PdFileChangesObserved() && pdhost::exists(host);
+    const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
+    if (fd >= 0 && (flags & O_CREAT)) {
+        change.added();
+        if (PdFileChangesObserved())
+            PdNoteFileChange(existed ? PdFileChange{PdFileChange::Kind::truncate, host, {}, 0, {}}
+                                     : PdFileChange{PdFileChange::Kind::create, host, {}, 0, {}});
+    }
     if (fd < 0) {
-        error = PdDosErrorFromErrno(errno);
+        error = errno == ENXIO ? ERROR_ACCESS_DENIED : PdDosErrorFromErrno(errno);
         return HFILE_ERROR;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         close(fd);
         error = ERROR_ACCESS_DENIED;
         return HFILE_ERROR;
     }
-    pdfiles::registerHandle(fd);
+    pdfiles::registerHandle(fd, host);
     return fd;
 }
 
@@ -168,8 +181,11 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* record, UINT style)
         // Directories and read-only files are not deleted, as on DOS.
         if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && access(host.c_str(), W_OK) != 0))
             return fail(ERROR_ACCESS_DENIED);
+        pdhost::NameChange change(host);
         if (unlink(host.c_str()) != 0)
             return fail(PdDosErrorFromErrno(errno));
+        change.removed();
+        PdNoteFileChange({PdFileChange::Kind::remove, host, {}, 0, {}});
         return succeed(1);
     }
 
@@ -188,4 +204,11 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* record, UINT style)
     if (style & OF_EXIST)
         _lclose(file);
     return succeed(file);
+}
+
+HFILE PdCreateNewFile(LPCSTR path)
+{
+    WORD error = 0;
+    // O_EXCL refuses every existing name, a link included.
+    return openDos(path, O_RDWR | O_CREAT | O_EXCL, 0666, error);
 }

@@ -2,7 +2,9 @@
 // OpenFile with its parsed-path record. Every name given is a DOS path
 // (drive letter, backslashes, no regard to case), mapped to the host through
 // the drive table (platform/win/dosdrives.h). An HFILE is a host file
-// descriptor; only handles opened by these functions are accepted.
+// descriptor; only handles opened by these functions are accepted. Only
+// regular files open: a FIFO, a device or a directory, also at the end of a
+// symbolic link, fails with ERROR_ACCESS_DENIED, without waiting.
 //
 // Each handle buffers its writes and reads ahead (platform/win/files_handles.h),
 // so that many small calls cost few system calls. Its own reads always see

@@ -1,5 +1,7 @@
 #include "platform/win/files_handles.h"
 
+#include "platform/win/files_journal.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -40,8 +42,9 @@ ssize_t readSome(int fd, char* out, std::size_t count)
 
 } // namespace
 
-BufferedFile::BufferedFile(int fd)
+BufferedFile::BufferedFile(int fd, std::string path)
     : fd_(fd)
+    , path_(std::move(path))
     , writable_((fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY)
 {
     const off_t here = lseek(fd, 0, SEEK_CUR);
@@ -169,7 +172,11 @@ off_t BufferedFile::seek(off_t offset, int whence, off_t limit)
 
 bool BufferedFile::truncate()
 {
-    return settle() && ftruncate(fd_, position_) == 0;
+    if (!settle() || ftruncate(fd_, position_) != 0)
+        return false;
+    if (PdFileChangesObserved())
+        PdNoteFileChange({PdFileChange::Kind::truncate, path_, {}, position_, {}});
+    return true;
 }
 
 bool BufferedFile::settle()
@@ -188,7 +195,11 @@ bool BufferedFile::flush()
 {
     unreported_ = false;
     const bool settled = settle();
-    return fsync(fd_) == 0 && settled && !failed_;
+    if (fsync(fd_) != 0)
+        return false;
+    if (PdFileChangesObserved())
+        PdNoteFileChange({PdFileChange::Kind::syncFile, path_, {}, 0, {}});
+    return settled && !failed_;
 }
 
 bool BufferedFile::finish()
@@ -226,6 +237,9 @@ bool BufferedFile::writeAll(const char* in, std::size_t count)
             failed_ = true;
             return false;
         }
+        if (PdFileChangesObserved())
+            PdNoteFileChange({PdFileChange::Kind::write, path_, {}, position_,
+                              std::string(in + done, static_cast<std::size_t>(n))});
         done += static_cast<std::size_t>(n);
         position_ += n;
     }
@@ -247,7 +261,7 @@ bool BufferedFile::dropReadAhead()
     return true;
 }
 
-void registerHandle(int fd)
+void registerHandle(int fd, const std::string& path)
 {
     if (fd < 0)
         return;
@@ -255,7 +269,7 @@ void registerHandle(int fd)
     auto& all = openHandles;
     if (static_cast<std::size_t>(fd) >= all.size())
         all.resize(static_cast<std::size_t>(fd) + 1);
-    all[static_cast<std::size_t>(fd)] = std::make_unique<BufferedFile>(fd);
+    all[static_cast<std::size_t>(fd)] = std::make_unique<BufferedFile>(fd, path);
 }
 
 bool isHandle(int fd)

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <sys/types.h>
 
 namespace pdfiles {
@@ -24,7 +25,9 @@ namespace pdfiles {
 // One open handle: its descriptor and buffer.
 class BufferedFile {
 public:
-    explicit BufferedFile(int fd);
+    // path: the host path the descriptor was opened by, for reports of
+    // changes (platform/win/files_journal.h).
+    BufferedFile(int fd, std::string path);
     ~BufferedFile();
     BufferedFile(const BufferedFile&) = delete;
     BufferedFile& operator=(const BufferedFile&) = delete;
@@ -72,6 +75,7 @@ private:
     char* buffer();
 
     int fd_;
+    std::string path_;
     bool writable_;
     Mode mode_ = Mode::idle;
     off_t position_ = 0; // the descriptor's own offset
@@ -82,8 +86,8 @@ private:
     std::unique_ptr<char[]> buffer_;
 };
 
-// Records a descriptor opened by the file functions.
-void registerHandle(int fd);
+// Records a descriptor opened by the file functions by host path.
+void registerHandle(int fd, const std::string& path);
 
 // Whether a handle is one the file functions opened and have not closed. An
 // open handle is settled, so that the caller may use the descriptor directly;

@@ -1,8 +1,11 @@
 #include "platform/win/filesync.h"
 
 #include "platform/win/dosdrives.h"
+#include "platform/win/dosdrives_host.h"
 #include "platform/win/files_handles.h"
+#include "platform/win/files_journal.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -29,5 +32,28 @@ BOOL PdFlushDirectory(LPCSTR dosDirectory)
         return FALSE;
     const bool flushed = fsync(fd) == 0;
     close(fd);
+    if (flushed)
+        PdNoteFileChange({PdFileChange::Kind::syncDirectory, host, {}, 0, {}});
     return flushed ? TRUE : FALSE;
+}
+
+BOOL PdReplaceFile(LPCSTR from, LPCSTR to)
+{
+    std::string fromHost, fromFull, toHost, toFull;
+    if (from == nullptr || to == nullptr || PdResolvePath(from, fromHost, &fromFull) != 0 ||
+        PdResolvePath(to, toHost, &toFull) != 0 || fromFull[0] != toFull[0] || !pdhost::exists(fromHost))
+        return FALSE;
+    pdhost::NameChange gone(fromHost), taken(toHost);
+    if (std::rename(fromHost.c_str(), toHost.c_str()) != 0)
+        return FALSE;
+    gone.removed();
+    taken.added();
+    PdNoteFileChange({PdFileChange::Kind::rename, fromHost, toHost, 0, {}});
+    return TRUE;
+}
+
+BOOL PdNameExists(LPCSTR path)
+{
+    std::string host;
+    return path != nullptr && PdResolvePath(path, host) == 0 && pdhost::exists(host) ? TRUE : FALSE;
 }

@@ -46,7 +46,7 @@ void sendActivateApp(BOOL active)
 
 } // namespace
 
-void ActivateWindow(HWND hwnd, WORD how)
+void ActivateWindow(HWND hwnd, WORD how, bool fromHost)
 {
     FocusState& s = state();
     if (hwnd && !Record(hwnd))
@@ -83,8 +83,12 @@ void ActivateWindow(HWND hwnd, WORD how)
         if (WindowRecord* owner = Record(r->owner))
             owner->lastActivePopup = hwnd;
         raiseWithOwned(hwnd);
+        // The host reporting an activation needs no request back: answering
+        // one stale report with a new request keeps two windows taking the
+        // activation from each other for ever.
         if (QWidget* w = r->outer()) {
-            w->activateWindow();
+            if (!fromHost)
+                w->activateWindow();
             if (r->frame && !GetFocus())
                 w->setFocus(Qt::OtherFocusReason);
         }
@@ -175,7 +179,7 @@ HWND SetFocus(HWND hwnd)
     if ((r = Record(hwnd))) {
         if (WindowRecord* top = Record(TopLevelOf(hwnd)))
             top->focusChild = hwnd;
-        QWidget* w = r->widget ? r->widget.data() : static_cast<QWidget*>(r->clientArea.data());
+        QWidget* w = r->widget ? r->widget.data() : r->childHost();
         if (w)
             w->setFocus(Qt::OtherFocusReason);
         SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);

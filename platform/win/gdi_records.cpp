@@ -325,6 +325,13 @@ std::optional<QRgb> BrushPaint::At(int x, int y) const
     return ForSurface(c, mono);
 }
 
+std::optional<QRgb> BrushPaint::Solid() const
+{
+    if (Null() || brush->style != BS_SOLID)
+        return std::nullopt;
+    return ForSurface(PixelOf(brush->color), mono);
+}
+
 BrushPaint PaintOf(const Target& t, const BrushData* brush)
 {
     BrushPaint p;
@@ -347,6 +354,21 @@ void FillArea(const Target& t, const QRegion& area, const BrushPaint& paint, int
     const QRegion visible = area & t.clip;
     Target limited = t;
     limited.clip = visible;
+    if (const std::optional<QRgb> solid = paint.Solid()) {
+        const QRgb c = *solid;
+        for (const QRect& r : visible) {
+            if (rop2 == R2_COPYPEN) {
+                for (int y = r.top(); y <= r.bottom(); ++y) {
+                    auto* row = reinterpret_cast<QRgb*>(t.image->scanLine(y));
+                    std::fill(row + r.left(), row + r.right() + 1, c);
+                }
+                t.Touch(r);
+            } else {
+                ForRect(limited, r, [&](int, int, QRgb& px) { px = Rop2(rop2, c, px); });
+            }
+        }
+        return;
+    }
     for (const QRect& r : visible) {
         ForRect(limited, r, [&](int x, int y, QRgb& px) {
             if (auto c = paint.At(x, y))

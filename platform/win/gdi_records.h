@@ -179,6 +179,8 @@ struct BrushPaint {
     bool mono = false;
     bool Null() const { return brush == nullptr || brush->style == BS_NULL; }
     std::optional<QRgb> At(int x, int y) const;
+    // The one colour of a solid brush, which needs no look-up per pixel.
+    std::optional<QRgb> Solid() const;
 };
 BrushPaint PaintOf(const Target& t, const BrushData* brush);
 
@@ -251,7 +253,8 @@ Spans CoveredSpans(const QRect& bounds, const std::function<void(class QPainter&
 // Fills spans with a brush through a binary raster mode.
 void FillSpans(const Target& t, const Spans& spans, const BrushPaint& paint, int rop2);
 // Fills spans with one colour through a binary raster mode.
-void FillSpansColor(const Target& t, const Spans& spans, QRgb color, int rop2);
+// `forSurface` says the colour is already in the surface's form.
+void FillSpansColor(const Target& t, const Spans& spans, QRgb color, int rop2, bool forSurface = false);
 // The spans of a rectangle, limited to `limit`.
 Spans RectSpans(const QRect& r, const QRect& limit);
 

@@ -107,6 +107,10 @@ void FillSpans(const Target& t, const Spans& spans, const BrushPaint& paint, int
 {
     if (!t || paint.Null())
         return;
+    if (const std::optional<QRgb> solid = paint.Solid()) {
+        FillSpansColor(t, spans, *solid, rop2, true);
+        return;
+    }
     for (const Span& s : spans)
         ForSpan(t, s.y, s.x0, s.x1, [&](int x, QRgb& px) {
             if (auto c = paint.At(x, s.y))
@@ -114,11 +118,16 @@ void FillSpans(const Target& t, const Spans& spans, const BrushPaint& paint, int
         });
 }
 
-void FillSpansColor(const Target& t, const Spans& spans, QRgb color, int rop2)
+void FillSpansColor(const Target& t, const Spans& spans, QRgb color, int rop2, bool forSurface)
 {
     if (!t)
         return;
-    const QRgb c = ForSurface(color, t.mono);
+    const QRgb c = forSurface ? color : ForSurface(color, t.mono);
+    if (rop2 == R2_COPYPEN) {
+        for (const Span& s : spans)
+            ForSpan(t, s.y, s.x0, s.x1, [c](int, QRgb& px) { px = c; });
+        return;
+    }
     for (const Span& s : spans)
         ForSpan(t, s.y, s.x0, s.x1, [&](int, QRgb& px) { px = Rop2(rop2, c, px); });
 }

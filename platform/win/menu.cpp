@@ -137,7 +137,15 @@ bool removeItem(HMENU menu, UINT position, UINT flags, bool destroyPopup)
     return true;
 }
 
-QString menuText(const std::string& text) { return PdAnsiToQString(text.c_str(), static_cast<int>(text.size())); }
+// A backspace (or the resource compiler's \a) before an item's key name
+// puts it flush right, as a tab does.
+QString menuText(const std::string& text)
+{
+    QString q = PdAnsiToQString(text.c_str(), static_cast<int>(text.size()));
+    q.replace(QChar('\b'), QChar('\t'));
+    q.replace(QChar('\a'), QChar('\t'));
+    return q;
+}
 
 // The text before a tab (the item's label) and after it (accelerator text).
 QString labelOf(const std::string& text) { return menuText(text).section('\t', 0, 0); }

@@ -120,29 +120,15 @@ bool takeFrom(std::deque<MSG>& q, MSG& out, HWND filter, UINT first, UINT last, 
     return false;
 }
 
-bool needsPaint(const WindowRecord& r)
-{
-    return r.frame && IsWindowVisible(r.hwnd) && (r.ncPaintNeeded || !r.update.isEmpty());
-}
-
 bool paintMessage(MSG& out, HWND filter, UINT first, UINT last)
 {
     if (!inRange(WM_PAINT, first, last))
         return false;
-    for (auto& [key, rec] : AllRecords()) {
-        // A minimized window shows its icon, painted by the platform.
-        if (needsPaint(*rec) && (rec->style & WS_MINIMIZE)) {
-            rec->update = QRegion();
-            rec->ncPaintNeeded = false;
-            PaintNonClient(*rec);
-            continue;
-        }
-        if (needsPaint(*rec) && forWindow(rec->hwnd, filter)) {
-            out = MSG{rec->hwnd, WM_PAINT, 0, 0, static_cast<DWORD>(now()), {}};
-            return true;
-        }
-    }
-    return false;
+    HWND hwnd = NextWindowToPaint(filter);
+    if (!hwnd)
+        return false;
+    out = MSG{hwnd, WM_PAINT, 0, 0, static_cast<DWORD>(now()), {}};
+    return true;
 }
 
 bool timerMessage(MSG& out, HWND filter, UINT first, UINT last, bool remove)

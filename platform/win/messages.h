@@ -74,6 +74,9 @@ constexpr UINT WM_QUERYDRAGICON = 0x0037;
 constexpr UINT WM_COMPAREITEM = 0x0039;
 constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
+// F1 in a dialog (an extension: Windows 3.1 dialogs had no key of their own
+// for help); wParam and lParam are 0.
+constexpr UINT WM_HELP = 0x0053;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_NCCALCSIZE = 0x0083;

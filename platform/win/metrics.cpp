@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <array>
 
+#include "platform/win/classic_look.h"
 #include "platform/win/messages.h"
 #include "platform/win/wndrecord.h"
 
@@ -89,6 +90,7 @@ void SetSysColors(int count, const int* indexes, const COLORREF* values)
     for (int i = 0; i < count; ++i)
         if (indexes[i] >= 0 && indexes[i] < PD_COLOR_COUNT)
             colours()[static_cast<std::size_t>(indexes[i])] = values[i];
+    PdRefreshClassicColours();
     for (HWND top : std::vector<HWND>(pdwin::TopLevelOrder()))
         SendMessage(top, WM_SYSCOLORCHANGE, 0, 0);
 }

@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win/classic_look.h"
+#include "platform/win/user.h"
+#include "platform/win/window_internal.h"
 #include "platform/win/wndrecord.h"
 
 namespace {
@@ -76,6 +79,49 @@ private:
     std::vector<HWND> disabled_;
 };
 
+// The box's own window: a platform pop-up with caption, system menu and
+// dialog frame, so that it looks like the windows around it; the Qt box
+// lives in its client area. Closing it from the system menu counts as the
+// escape button.
+constexpr char kFrameClass[] = "PdMessageBoxFrame";
+
+LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_CLOSE) {
+        if (auto* closed = reinterpret_cast<bool*>(GetWindowLongPtr(hwnd, GWL_USERDATA)))
+            *closed = true;
+        pdwin::WakeLoop();
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+HWND MakeFrame(HWND owner, const char* caption, QSize client, bool* closed)
+{
+    static const bool registered = [] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = FrameProc;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
+        wc.lpszClassName = kFrameClass;
+        return RegisterClass(&wc) != 0;
+    }();
+    if (!registered)
+        return nullptr;
+    HWND frame = CreateWindow(kFrameClass, caption, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME, 0, 0,
+                              client.width(), client.height(), owner ? pdwin::TopLevelOf(owner) : nullptr, nullptr,
+                              nullptr, nullptr);
+    if (!frame)
+        return nullptr;
+    SetWindowLongPtr(frame, GWL_USERDATA, reinterpret_cast<LONG_PTR>(closed));
+    RECT outer, inner;
+    GetWindowRect(frame, &outer);
+    GetClientRect(frame, &inner);
+    const int w = client.width() + (outer.right - outer.left) - inner.right;
+    const int h = client.height() + (outer.bottom - outer.top) - inner.bottom;
+    MoveWindow(frame, (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, FALSE);
+    return frame;
+}
+
 } // namespace
 
 PdMessageBoxHandler PdSetMessageBoxHandler(PdMessageBoxHandler h)
@@ -93,13 +139,11 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
     if (handler())
         return handler()(owner, shownText, shownCaption, style);
 
+    PdUseClassicLook();
     HWND active = GetActiveWindow();
-    QWidget* parent = nullptr;
-    if (auto* r = pdwin::Record(owner ? pdwin::TopLevelOf(owner) : nullptr))
-        parent = r->outer();
 
     QMessageBox box(iconFor(style), QString::fromLatin1(shownCaption), QString::fromLatin1(shownText),
-                    QMessageBox::NoButton, parent);
+                    QMessageBox::NoButton);
     if (style & MB_SYSTEMMODAL)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     std::vector<std::pair<QAbstractButton*, int>> ids;
@@ -130,13 +174,26 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
     });
     QObject::connect(&box, &QDialog::finished, [] { pdwin::WakeLoop(); });
     ModalScope scope(owner, style);
-    box.setWindowModality(Qt::NonModal);
-    box.show();
-    box.raise();
-    box.activateWindow();
+    bool closed = false;
+    HWND frame = MakeFrame(owner, shownCaption, box.sizeHint(), &closed);
+    if (frame) {
+        box.setParent(PdWidgetFromHwnd(frame), Qt::Widget);
+        box.move(0, 0);
+        box.resize(box.sizeHint());
+        box.show();
+        ShowWindow(frame, SW_SHOW);
+    } else {
+        box.setWindowModality(Qt::NonModal);
+        box.show();
+        box.raise();
+        box.activateWindow();
+    }
+    if (QAbstractButton* b = box.defaultButton() ? box.defaultButton() : ids.front().first)
+        b->setFocus();
     // A box without a way to say no cannot be closed; it comes back.
     PdRunModalLoop([&] {
-        if (answer == 0 && !box.isVisible()) {
+        if (answer == 0 && (closed || !box.isVisible())) {
+            closed = false;
             if (escapeAllowed)
                 return true;
             box.show();
@@ -146,6 +203,10 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
     if (answer == 0)
         answer = hasCancel ? IDCANCEL : IDOK;
     box.hide();
+    if (frame) {
+        box.setParent(nullptr);
+        DestroyWindow(frame);
+    }
     if (IsWindow(active))
         SetActiveWindow(active);
     return answer;

@@ -294,7 +294,7 @@ QRect ScrollBarRect(const WindowRecord& r, int bar)
 
 void PaintNonClient(WindowRecord& r)
 {
-    if (!r.frame || r.image.isNull())
+    if (!r.frame || BackingImage(r).isNull())
         return;
     QPainter p(&r.image);
     if (r.style & WS_MINIMIZE) {

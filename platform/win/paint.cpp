@@ -1,6 +1,7 @@
 // Painting: update regions, WM_PAINT through BeginPaint/EndPaint, window
 // and client DCs over the backing image, scrolling the client area.
 #include <QPainter>
+#include <set>
 
 #include "platform/win/gdi.h"
 #include "platform/win/gdi_internal.h"
@@ -12,9 +13,39 @@ namespace {
 
 QRegion clientArea(const WindowRecord& r) { return QRegion(QRect(QPoint(0, 0), r.client.size())); }
 
+// Handles of windows that were made dirty and not yet painted; a window
+// that is hidden, painted or gone leaves when it is next looked at.
+std::set<std::uintptr_t>& pendingPaint()
+{
+    static std::set<std::uintptr_t> pending;
+    return pending;
+}
+
+bool wantsPaint(const WindowRecord& r) { return r.frame && (r.ncPaintNeeded || !r.update.isEmpty()); }
+
+} // namespace
+
+bool InSight(const WindowRecord& r)
+{
+    QRect area = r.rect;
+    for (const WindowRecord* w = &r; w->isChild();) {
+        const WindowRecord* p = Record(w->parent);
+        if (!p)
+            return false;
+        area &= QRect(QPoint(0, 0), p->client.size());
+        if (area.isEmpty())
+            return false;
+        area.translate(p->rect.topLeft() + p->client.topLeft());
+        w = p;
+    }
+    return true;
+}
+
+namespace {
+
 HDC surfaceDC(WindowRecord& r, bool wholeWindow, const QRegion& clipInClient)
 {
-    if (!r.frame || r.image.isNull())
+    if (!r.frame || BackingImage(r).isNull())
         return nullptr;
     PdSurfaceDCInfo info;
     info.image = &r.image;
@@ -48,6 +79,15 @@ void eraseBackground(WindowRecord& r, HDC hdc)
 
 void ShowImage(WindowRecord& r, const QRect& windowRect)
 {
+    // A child window is shown through its parent's client widget: Qt then
+    // has one widget to update for any number of children, and paints them
+    // in their stacking order; widgets of its own would each be checked
+    // against every sibling.
+    if (r.isChild() && r.frame)
+        if (WindowRecord* p = Record(r.parent); p && p->childHost() && r.frame->parentWidget() == p->childHost()) {
+            p->childHost()->update(windowRect.translated(r.rect.topLeft()));
+            return;
+        }
     if (r.frame)
         r.frame->update(windowRect);
     if (r.clientArea)
@@ -61,7 +101,48 @@ void InvalidateAll(WindowRecord& r, bool erase)
     r.ncPaintNeeded = true;
     r.update = clientArea(r);
     r.eraseNeeded = r.eraseNeeded || erase;
+    NotePaintPending(r);
     WakeLoop();
+}
+
+void NotePaintPending(const WindowRecord& r)
+{
+    if (wantsPaint(r))
+        pendingPaint().insert(reinterpret_cast<std::uintptr_t>(r.hwnd));
+}
+
+void NotePaintPendingBelow(const WindowRecord& r)
+{
+    // Children out of sight wait until they come into it; theirs with them.
+    for (HWND child : r.children)
+        if (WindowRecord* c = Record(child); c && c->visible && (!c->frame || InSight(*c))) {
+            NotePaintPending(*c);
+            NotePaintPendingBelow(*c);
+        }
+}
+
+HWND NextWindowToPaint(HWND filter)
+{
+    auto& pending = pendingPaint();
+    for (auto it = pending.begin(); it != pending.end();) {
+        WindowRecord* r = Record(reinterpret_cast<HWND>(*it));
+        if (!r || !wantsPaint(*r) || !IsWindowVisible(r->hwnd) || !InSight(*r)) {
+            it = pending.erase(it);
+            continue;
+        }
+        // A minimized window shows its icon, painted by the platform.
+        if (r->style & WS_MINIMIZE) {
+            r->update = QRegion();
+            r->ncPaintNeeded = false;
+            PaintNonClient(*r);
+            it = pending.erase(it);
+            continue;
+        }
+        if (!filter || r->hwnd == filter || IsChild(filter, r->hwnd))
+            return r->hwnd;
+        ++it;
+    }
+    return nullptr;
 }
 
 // Erases with the class background as DefWindowProc does.
@@ -81,7 +162,7 @@ using namespace pdwin;
 QImage* PdBackingImage(HWND hwnd)
 {
     WindowRecord* r = Record(hwnd);
-    return r && r->frame ? &r->image : nullptr;
+    return r && r->frame ? &BackingImage(*r) : nullptr;
 }
 
 QRect PdClientRectInWindow(HWND hwnd)
@@ -178,6 +259,7 @@ BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase)
         return r->widget ? (r->widget->update(), TRUE) : FALSE;
     r->update |= regionOf(*r, rect);
     r->eraseNeeded = r->eraseNeeded || erase;
+    NotePaintPending(*r);
     WakeLoop();
     return TRUE;
 }
@@ -203,6 +285,7 @@ BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase)
         return InvalidateRect(hwnd, nullptr, erase);
     r->update |= PdRegionOf(rgn) & clientArea(*r);
     r->eraseNeeded = r->eraseNeeded || erase;
+    NotePaintPending(*r);
     WakeLoop();
     return TRUE;
 }
@@ -234,11 +317,17 @@ BOOL UpdateWindow(HWND hwnd)
     WindowRecord* r = Record(hwnd);
     if (!r)
         return FALSE;
-    if (r->frame && IsWindowVisible(hwnd) && (r->ncPaintNeeded || !r->update.isEmpty()))
-        SendMessage(hwnd, WM_PAINT, 0, 0);
-    if ((r = Record(hwnd)))
-        for (HWND child : std::vector<HWND>(r->children))
-            UpdateWindow(child);
+    // The window and then those below it that wait for painting, each once,
+    // parents first; the others need nothing.
+    std::vector<HWND> due;
+    for (auto it = pendingPaint().begin(); it != pendingPaint().end(); ++it) {
+        HWND h = reinterpret_cast<HWND>(*it);
+        if (h == hwnd || IsChild(hwnd, h))
+            due.push_back(h);
+    }
+    for (HWND h : due)
+        if (WindowRecord* w = Record(h); w && wantsPaint(*w) && IsWindowVisible(h) && InSight(*w))
+            SendMessage(h, WM_PAINT, 0, 0);
     return TRUE;
 }
 
@@ -252,8 +341,10 @@ BOOL RedrawWindow(HWND hwnd, LPCRECT update, HRGN rgn, UINT flags)
             InvalidateRgn(hwnd, rgn, (flags & RDW_ERASE) != 0);
         else
             InvalidateRect(hwnd, update, (flags & RDW_ERASE) != 0);
-        if (flags & RDW_FRAME)
+        if (flags & RDW_FRAME) {
             r->ncPaintNeeded = true;
+            NotePaintPending(*r);
+        }
         if (flags & RDW_ALLCHILDREN)
             for (HWND child : r->children)
                 RedrawWindow(child, nullptr, nullptr, flags & ~RDW_UPDATENOW);
@@ -299,7 +390,7 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT rect, LPCRECT clip)
     // Copy the pixels that stay visible; what is uncovered needs painting.
     const QRect source = area & clipArea.translated(-dx, -dy);
     const QImage moved = r->image.copy(source.translated(r->client.topLeft()));
-    {
+    if (!r->image.isNull()) {
         QPainter p(&r->image);
         p.setClipRect(clipArea.translated(r->client.topLeft()));
         p.drawImage(source.translated(dx, dy).translated(r->client.topLeft()), moved);
@@ -308,11 +399,22 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT rect, LPCRECT clip)
     // Pending updates move with the contents.
     r->update = (r->update.translated(dx, dy) & QRegion(area)) | (r->update - QRegion(area)) | uncovered;
     r->eraseNeeded = true;
+    NotePaintPending(*r);
     if (!rect)
         for (HWND child : std::vector<HWND>(r->children))
             if (WindowRecord* c = Record(child)) {
                 c->rect.translate(dx, dy);
                 PlaceWidgets(*c);
+                // Its image is made anew when it comes back into sight.
+                if (!InSight(*c)) {
+                    if (!c->image.isNull()) {
+                        c->image = QImage();
+                        InvalidateAll(*c, true);
+                    }
+                    continue;
+                }
+                NotePaintPending(*c);
+                NotePaintPendingBelow(*c);
             }
     ShowImage(*r, r->client);
     WakeLoop();

@@ -109,9 +109,9 @@ void showNow(WindowRecord& r, bool activate)
         r.visible = true;
         r.style |= WS_VISIBLE;
         PlaceWidgets(r);
-        if (QWidget* w = r.outer())
-            w->show();
+        ShowWidgetInSight(r);
         InvalidateAll(r, true);
+        NotePaintPendingBelow(r);
         SendMoveSize(hwnd, (r.style & WS_MINIMIZE) ? SIZE_MINIMIZED
                            : (r.style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED);
         if (!Record(hwnd))
@@ -258,6 +258,26 @@ QRect DefaultClientRect(const WindowRecord& r, QSize size)
     return c;
 }
 
+namespace {
+
+// The client widget of a window whose client area no longer covers it all;
+// its child windows' widgets move into it.
+void EnsureClientWidget(WindowRecord& r)
+{
+    if (!r.frame || r.clientArea || r.client == QRect(QPoint(0, 0), r.rect.size()))
+        return;
+    r.clientArea = new ClientWidget(r.hwnd, r.frame);
+    r.clientArea->setGeometry(r.client);
+    r.clientArea->show();
+    for (HWND child : r.children)
+        if (WindowRecord* c = Record(child); c && c->outer()) {
+            c->outer()->setParent(r.clientArea);
+            PlaceWidgets(*c);
+        }
+}
+
+} // namespace
+
 void RecalcFrame(WindowRecord& r)
 {
     NCCALCSIZE_PARAMS p{};
@@ -269,7 +289,7 @@ void RecalcFrame(WindowRecord& r)
     const RECT c = p.rgrc[0];
     r.client = QRect(c.left - r.rect.left(), c.top - r.rect.top(), std::max(0, c.right - c.left),
                      std::max(0, c.bottom - c.top));
-    if (const QSize size = boundedImageSize(r.rect.size()); r.frame && r.image.size() != size) {
+    if (const QSize size = boundedImageSize(r.rect.size()); r.frame && !r.image.isNull() && r.image.size() != size) {
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);
         if (!r.image.isNull()) {
@@ -278,17 +298,61 @@ void RecalcFrame(WindowRecord& r)
         }
         r.image = image;
     }
+    EnsureClientWidget(r);
     PlaceWidgets(r);
+    // What was out of sight may have come into it.
+    NotePaintPending(r);
+    NotePaintPendingBelow(r);
+}
+
+QImage& BackingImage(WindowRecord& r)
+{
+    if (r.frame && r.image.isNull()) {
+        r.image = QImage(boundedImageSize(r.rect.size()), QImage::Format_RGB32);
+        r.image.fill(Qt::white);
+    }
+    return r.image;
+}
+
+namespace {
+
+void PlaceFrame(WindowRecord& r)
+{
+    r.frame->placing = true;
+    r.frame->setGeometry(r.rect);
+    r.frame->placing = false;
+    if (r.clientArea)
+        r.clientArea->setGeometry(r.client);
+}
+
+} // namespace
+
+void ShowWidgetInSight(WindowRecord& r)
+{
+    QWidget* w = r.outer();
+    if (!w)
+        return;
+    const bool shown = r.visible && (!r.frame || !r.isChild() || InSight(r));
+    if (w->isVisibleTo(w->parentWidget()) == shown)
+        return;
+    // A hidden child's widget is placed when it is shown again.
+    if (shown && r.frame)
+        PlaceFrame(r);
+    w->setVisible(shown);
 }
 
 void PlaceWidgets(WindowRecord& r)
 {
     if (r.frame) {
-        r.frame->placing = true;
-        r.frame->setGeometry(r.rect);
-        r.frame->placing = false;
-        if (r.clientArea)
-            r.clientArea->setGeometry(r.client);
+        // Thousands of icons out of sight are not moved one by one.
+        if (!r.isChild() || r.frame->isVisibleTo(r.frame->parentWidget()))
+            PlaceFrame(r);
+        if (r.isChild())
+            ShowWidgetInSight(r);
+        // The children's sight changes with this window's client area.
+        for (HWND child : r.children)
+            if (WindowRecord* c = Record(child); c && c->frame)
+                ShowWidgetInSight(*c);
     } else if (r.widget) {
         r.widget->setGeometry(r.rect);
     }

@@ -3,8 +3,11 @@
 #include "platform/win/dosdrives.h"
 #include "platform/win/dosdrives_host.h"
 #include "platform/win/module.h"
+#include "platform/win/printers.h"
 #include "platform/win/profile_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -94,9 +97,11 @@ bool breaksLines(std::string_view text)
 
 } // namespace
 
-int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR ret, int size, LPCSTR file)
+namespace {
+
+int answerString(const pdprofile::ProfileFile& profile, LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR ret,
+                 int size)
 {
-    const pdprofile::ProfileFile profile = readProfile(file);
     if (!section)
         return copyList(profile.sectionNames(), ret, size);
     if (!key)
@@ -107,6 +112,22 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
     while (!fallback.empty() && (fallback.back() == ' ' || fallback.back() == '\t'))
         fallback.remove_suffix(1);
     return copyText(fallback, ret, size);
+}
+
+bool isDevices(LPCSTR section)
+{
+    if (!section)
+        return false;
+    const std::string_view s = section, devices = "devices";
+    return s.size() == devices.size()
+           && std::equal(s.begin(), s.end(), devices.begin(), [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+} // namespace
+
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR ret, int size, LPCSTR file)
+{
+    return answerString(readProfile(file), section, key, defaultValue, ret, size);
 }
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file)
@@ -176,7 +197,15 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR ret, int size)
 {
-    return GetPrivateProfileString(section, key, defaultValue, ret, size, windowsProfile);
+    if (!isDevices(section))
+        return GetPrivateProfileString(section, key, defaultValue, ret, size, windowsProfile);
+    // The printers of the system are installed printers, as those of
+    // Windows are in WIN.INI; an entry of the file keeps its own value.
+    pdprofile::ProfileFile profile = readProfile(windowsProfile);
+    for (const std::string& printer : PdSystemPrinters())
+        if (!profile.value("devices", printer))
+            profile.setValue("devices", printer, PdSystemPrinterEntry);
+    return answerString(profile, section, key, defaultValue, ret, size);
 }
 
 UINT GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue)

@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
+#include "platform/win/classic_look.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/gdi_internal.h"
 #include "platform/win/winwidget.h"
@@ -15,6 +17,26 @@ std::map<std::uintptr_t, std::unique_ptr<WindowRecord>>& records()
 {
     static std::map<std::uintptr_t, std::unique_ptr<WindowRecord>> all;
     return all;
+}
+
+// Record() is asked for on every message and for every window walked, so
+// it looks handles up in a hash index beside the ordered table.
+std::unordered_map<std::uintptr_t, WindowRecord*>& index()
+{
+    static std::unordered_map<std::uintptr_t, WindowRecord*> byHandle;
+    return byHandle;
+}
+
+void addRecord(std::uintptr_t key, std::unique_ptr<WindowRecord> rec)
+{
+    index()[key] = rec.get();
+    records().emplace(key, std::move(rec));
+}
+
+void removeRecord(std::uintptr_t key)
+{
+    index().erase(key);
+    records().erase(key);
 }
 
 std::uintptr_t nextHandle()
@@ -43,7 +65,7 @@ HWND desktopHandle()
         rec->visible = true;
         rec->creating = false;
         HWND h = rec->hwnd;
-        records().emplace(key, std::move(rec));
+        addRecord(key, std::move(rec));
         return h;
     }();
     return desktop;
@@ -114,7 +136,7 @@ void ncDestroy(HWND hwnd)
         if (!r->isChild() || !Record(r->parent) || !Record(r->parent)->destroying)
             w->deleteLater();
     }
-    records().erase(keyOf(hwnd));
+    removeRecord(keyOf(hwnd));
 }
 
 } // namespace
@@ -123,6 +145,8 @@ QWidget* WindowRecord::childHost() const
 {
     if (clientArea)
         return clientArea.data();
+    if (frame)
+        return frame.data();
     return widget.data();
 }
 
@@ -137,8 +161,8 @@ WindowRecord* Record(HWND hwnd)
 {
     if (!hwnd)
         return nullptr;
-    auto it = records().find(keyOf(hwnd));
-    return it == records().end() ? nullptr : it->second.get();
+    auto it = index().find(keyOf(hwnd));
+    return it == index().end() ? nullptr : it->second;
 }
 
 const std::map<std::uintptr_t, std::unique_ptr<WindowRecord>>& AllRecords() { return records(); }
@@ -180,6 +204,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
     desktopHandle();
+    PdUseClassicLook();
     WindowClass* cls = FindClass(className);
     if (!cls) {
         // The standard control classes exist before any dialog, as on Windows.
@@ -240,7 +265,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     rec->normalRect = rec->rect;
 
     WindowRecord& r = *rec;
-    records().emplace(key, std::move(rec));
+    addRecord(key, std::move(rec));
     if (child)
         Record(parent)->children.push_back(hwnd);
     else
@@ -266,7 +291,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         if (!w || !Record(hwnd)) {
             if (Record(hwnd)) {
                 unlinkFromParent(r);
-                records().erase(key);
+                removeRecord(key);
             }
             return nullptr;
         }
@@ -280,7 +305,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                 qtParent = Record(r.owner)->outer();
         }
         r.frame = new FrameWidget(hwnd, qtParent, flags);
-        r.clientArea = new ClientWidget(hwnd, r.frame);
+        // A child window without a frame of its own is one widget; the
+        // client widget comes when a frame does (RecalcFrame).
+        if (!child)
+            r.clientArea = new ClientWidget(hwnd, r.frame);
     }
     if (!child) {
         const MINMAXINFO limits = QueryMinMaxInfo(r);
@@ -393,6 +421,7 @@ HWND SetParent(HWND child, HWND newParent)
         w->setParent(p->childHost());
         PlaceWidgets(*r);
         w->setVisible(shown);
+        ShowWidgetInSight(*r);
     }
     return old;
 }

@@ -387,7 +387,7 @@ void FrameWidget::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() && Record(hwnd()) &&
         GetActiveWindow() != hwnd() && IsWindowEnabled(hwnd()))
-        ActivateWindow(hwnd(), WA_CLICKACTIVE);
+        ActivateWindow(hwnd(), WA_CLICKACTIVE, true);
     QWidget::changeEvent(e);
 }
 

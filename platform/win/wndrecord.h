@@ -68,6 +68,8 @@ struct WindowRecord {
     bool creating = true;
 
     QRegion update;   // client coordinates
+    // Null until the window is first drawn (BackingImage), and again once it
+    // has been scrolled out of sight.
     bool eraseNeeded = false;
     bool ncPaintNeeded = false;
     QImage image;
@@ -79,7 +81,8 @@ struct WindowRecord {
     HWND focusChild = nullptr;   // focus to restore on activation
 
     // Widgets. For ordinary windows frame covers the window and clientArea
-    // the client rectangle; for widget windows frame is 0.
+    // the client rectangle (a child window's only when its client area does
+    // not cover it all); for widget windows frame is 0.
     QPointer<FrameWidget> frame;
     QPointer<ClientWidget> clientArea;
     QPointer<QWidget> widget;   // widget windows
@@ -119,6 +122,9 @@ MINMAXINFO QueryMinMaxInfo(WindowRecord& r);
 QSize WithinMaxTrack(const MINMAXINFO& limits, QSize size);
 // A window rectangle whose coordinates cannot overflow.
 QRect BoundedWindowRect(int x, int y, int width, int height);
+// The window's backing image, made (white, bounded in size) when the window
+// is first drawn: thousands of child windows out of sight need none.
+QImage& BackingImage(WindowRecord& r);
 // Moves/sizes the Qt widgets to the record's rectangles.
 void PlaceWidgets(WindowRecord& r);
 // Sends WM_MOVE and WM_SIZE with the given size type.
@@ -129,6 +135,27 @@ void PaintNonClient(WindowRecord& r);
 void ShowImage(WindowRecord& r, const QRect& windowRect);
 // Invalidate the whole frame (non-client and client).
 void InvalidateAll(WindowRecord& r, bool erase);
+// Whether any part of a window lies inside the client areas of its parents
+// (a top-level window always is). A child window that does not is not
+// painted, as on Windows, where its visible region is empty: it keeps its
+// update region until it is moved, scrolled or sized into sight. Its widget
+// is hidden meanwhile, so that thousands of icons out of sight cost Qt
+// nothing when they move.
+bool InSight(const WindowRecord& r);
+// Shows the window's widget when the window is visible and in sight, else
+// hides it.
+void ShowWidgetInSight(WindowRecord& r);
+// Windows that may want WM_PAINT are kept apart, so that finding the next one
+// does not look at every window: note one whose update region or frame was
+// made dirty, and the dirty ones below a window that was just shown.
+void NotePaintPending(const WindowRecord& r);
+void NotePaintPendingBelow(const WindowRecord& r);
+// The next shown window (in creation order, so parents before their
+// children), with some part inside its parents' client areas, that wants
+// WM_PAINT and is filter or below it (any with a null
+// filter); minimized ones are painted by the platform on the way. Null when
+// there is none.
+HWND NextWindowToPaint(HWND filter);
 
 // Message queue internals.
 void PostInput(const MSG& msg);
@@ -138,7 +165,8 @@ void WakeLoop();
 void StartWindowService();
 
 // Focus and activation internals.
-void ActivateWindow(HWND hwnd, WORD how);
+// fromHost: the host made the window active already.
+void ActivateWindow(HWND hwnd, WORD how, bool fromHost = false);
 void ForgetWindow(HWND hwnd);   // clears focus/capture/active on destroy
 
 // Menus: run the menu bar item at position pos (-1: first) of hwnd,

@@ -6,27 +6,48 @@
 
 #include <cstring>
 
-TEST(FullTextQuery, EveryTermIsQuoted)
+// The query read back as text: groups joined by AND, a group's terms by OR,
+// excluded terms after NOT; each term quoted, a prefix marked by '*'.
+std::string describe(const cvft::Query& q)
+{
+    auto term = [](const cvft::Term& t) { return "\"" + t.text + "\"" + (t.prefix ? "*" : ""); };
+    std::string out;
+    for (const auto& group : q.all) {
+        std::string g;
+        for (const auto& t : group)
+            g += (g.empty() ? "" : " OR ") + term(t);
+        out += (out.empty() ? "" : " AND ") + (group.size() > 1 ? "(" + g + ")" : g);
+    }
+    for (const auto& t : q.none)
+        out += " NOT " + term(t);
+    return out;
+}
+
+TEST(FullTextQuery, InputHasNoSyntaxButWordsPhrasesOrNotAndPrefixes)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"apple", "\"apple\""},
         {"apple pie", "\"apple\" AND \"pie\""},
         {"\"apple pie\" tart", "\"apple pie\" AND \"tart\""},
         {"apple OR pear tart", "(\"apple\" OR \"pear\") AND \"tart\""},
-        {"appl*", "\"appl\" *"},
-        {"apple -pear", "(\"apple\") NOT \"pear\""},
+        {"apple OR pear OR fig", "(\"apple\" OR \"pear\" OR \"fig\")"},
+        {"appl*", "\"appl\"*"},
+        {"apple -pear", "\"apple\" NOT \"pear\""},
         {"a\"\"b", "\"a\" AND \"b\""},
         {"NEAR(x y)", "\"NEAR(x\" AND \"y)\""},
         {"col:value", "\"col:value\""},
         {"x\" OR \"y", "\"x\" AND \" OR \" AND \"y\""},
+        // Words of punctuation only are dropped, as they find nothing.
+        {"gnu & license", "\"gnu\" AND \"license\""},
+        {"tea -! \"...\" caf\xc3\xa9 \xe2\x82\xac", "\"tea\" AND \"caf\xc3\xa9\""},
     };
     for (const auto& [in, out] : cases) {
-        const auto got = cvcrit::toFts5(in);
+        const auto got = cvcrit::parseFullText(in);
         ASSERT_TRUE(got) << in;
-        EXPECT_EQ(*got, out) << in;
+        EXPECT_EQ(describe(*got), out) << in;
     }
-    for (const char* bad : {"", "   ", "-only", "\"unclosed", "OR", "***", "\"\""})
-        EXPECT_FALSE(cvcrit::toFts5(bad)) << bad;
+    for (const char* bad : {"", "   ", "-only", "\"unclosed", "OR", "***", "\"\"", "&", "- & \"--\""})
+        EXPECT_FALSE(cvcrit::parseFullText(bad)) << bad;
 }
 
 TEST(ProfileCriteria, BlockRoundTripAndMalformedFields)
@@ -80,11 +101,11 @@ TEST(ProfileCriteria, FullTextKeepsEveryCriteriaWordATerm)
     const auto text = cvcrit::qbeToFullText(q);
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, "Salt \"OR\" pepper");
-    EXPECT_EQ(cvcrit::toFts5(*text), "\"Salt\" AND \"OR\" AND \"pepper\"");
+    EXPECT_EQ(describe(*cvcrit::parseFullText(*text)), "\"Salt\" AND \"OR\" AND \"pepper\"");
     q = {};
     q.keywords = "OR";
     ASSERT_TRUE(cvcrit::qbeToFullText(q));
-    EXPECT_TRUE(cvcrit::toFts5(*cvcrit::qbeToFullText(q)));
+    EXPECT_TRUE(cvcrit::parseFullText(*cvcrit::qbeToFullText(q)));
 }
 
 TEST(SearchScope, DatasetsCovered)

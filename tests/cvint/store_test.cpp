@@ -1,4 +1,5 @@
 // Two sessions writing one store at once lose nothing.
+#include "cvint/criteria.h"
 #include "cvint/store.h"
 
 #include <QTemporaryDir>
@@ -36,7 +37,7 @@ TEST(Store, TwoWritersAtOnceGetDistinctNumbersAndLoseNoProfile)
     EXPECT_EQ(all.size(), 80u);
     cvstore::Store s(store, false);
     EXPECT_EQ(s.dataset("MAIN")->count, 80);
-    EXPECT_EQ(s.searchText("\"shared\"", {}, 100).size(), 80u);
+    EXPECT_EQ(s.searchText(*cvcrit::parseFullText("shared"), {}, 100).size(), 80u);
 }
 
 TEST(Store, CheckOutByOneRefusesTheOther)
@@ -67,6 +68,7 @@ TEST(Store, FullTextHitsComeBestFirstWithAndWithoutADatasetFilter)
     std::ofstream(file) << "x";
     cvstore::Store s(store, true);
     s.addDataset("MAIN", "");
+    const cvft::Query comet = *cvcrit::parseFullText("comet");
     const std::string filler = " lorem ipsum dolor sit amet consectetur adipiscing elit sed do";
     const auto once = s.addProfile("MAIN", "A", {"once", "", "", "", "", ""}, file, "comet" + filler + filler);
     const auto often = s.addProfile("MAIN", "A", {"often", "", "", "", "", ""}, file, "comet comet comet" + filler);
@@ -74,18 +76,18 @@ TEST(Store, FullTextHitsComeBestFirstWithAndWithoutADatasetFilter)
                                      "comet comet comet" + filler + filler + filler + filler + filler);
     s.addProfile("MAIN", "A", {"none", "", "", "", "", ""}, file, "planet" + filler);
     for (const std::vector<std::string>& datasets : {std::vector<std::string>{}, std::vector<std::string>{"MAIN"}}) {
-        const auto hits = s.searchText("\"comet\"", datasets, 10);
+        const auto hits = s.searchText(comet, datasets, 10);
         ASSERT_EQ(hits.size(), 3u);
         EXPECT_EQ(hits[0].number, often);   // most occurrences in the shortest text
         EXPECT_EQ(hits[1].number, longer);  // as many, in a longer text
         EXPECT_EQ(hits[2].number, once);
-        EXPECT_EQ(s.searchText("\"comet\"", datasets, 1).size(), 1u);
+        EXPECT_EQ(s.searchText(comet, datasets, 1).size(), 1u);
     }
     // A new text changes the order at once, in this session and in another.
     cvstore::Store other(store, false);
-    EXPECT_EQ(other.searchText("\"comet\"", {}, 10)[0].number, often);
+    EXPECT_EQ(other.searchText(comet, {}, 10)[0].number, often);
     s.checkOut(once, "A", file);
     s.checkIn(once, "A", "comet comet comet comet comet");
-    EXPECT_EQ(s.searchText("\"comet\"", {}, 10)[0].number, once);
-    EXPECT_EQ(other.searchText("\"comet\"", {}, 10)[0].number, once);
+    EXPECT_EQ(s.searchText(comet, {}, 10)[0].number, once);
+    EXPECT_EQ(other.searchText(comet, {}, 10)[0].number, once);
 }

@@ -3,6 +3,9 @@
 // there for looking at.
 #include "look/cvbitmap.h"
 #include "look/facelayout.h"
+#include "look/iconclrs.h"
+#include "objects/cvcomico.h"
+#include "tests/core_global/desk_world.h"
 #include "platform/win/gdi_internal.h"
 #include "tests/look/look_canvas.h"
 #include "tests/look/look_painter.h"
@@ -81,7 +84,7 @@ TEST(FaceSheet, EveryPositionOrientationAndStyle)
     const int orients[] = {0, 900, 1800, 2700};
     const int styles[] = {0, 1, 2, 3};
     const int columns = 8;  // four styles, inactive then active
-    const int rows = 7 * 4;
+    const int rows = 7 * 4 + 2;  // and the two look dialogs' samples
     TestCanvas sheet(columns * kCellW, rows * kCellH, kDesk);
     int row = 0;
     for (char pos : positions) {
@@ -107,6 +110,47 @@ TEST(FaceSheet, EveryPositionOrientationAndStyle)
                 }
             }
             ++row;
+        }
+    }
+    // The look dialogs' samples: the colour dialog's box with its caption
+    // word, and the format dialog's sample object, which must look as the
+    // object does in a folder window.
+    DeskWorld strings(3700, {{1545, "Caption Text"}, {1546, "Text"}});
+    for (int s = 0; s < 4; ++s) {
+        for (int active : {0, 1}) {
+            const cvIconInfo look = SheetLook('B', 0, styles[s]);
+            const int x0 = (s * 2 + active) * kCellW + 4;
+            SCOPED_TRACE("samples, style " + std::to_string(styles[s]) + (active ? " active" : ""));
+
+            int y0 = row * kCellH + 4;
+            SetViewportOrg(sheet.dc(), x0, y0);
+            cvSampleBox::PaintSample(sheet.dc(), look, active, kFaceW, kFaceH);
+            SetViewportOrg(sheet.dc(), 0, 0);
+            TestCanvas plain(kFaceW, kFaceH, kDesk);
+            look.GtPaintBox(active).PaintTheBox(plain.dc(), POINT{0, 0}, POINT{kFaceW, kFaceH}, 4);
+            int word = 0;
+            for (int y = kFaceH / 3; y < kFaceH - kFaceH / 3; ++y)
+                for (int x = 0; x < kFaceW; ++x)
+                    word += sheet.at(x0 + x, y0 + y) != plain.at(x, y);
+            EXPECT_GT(word, 20);
+
+            y0 = (row + 1) * kCellH + 4;
+            cvCommonIcon sample(nullptr, 1, "DOCICON", "Annual report 1993");
+            sample.StIconLookStatus(cvOwnLook, new cvIconInfo(look));
+            sample.SelectIcon(active);
+            SetViewportOrg(sheet.dc(), x0, y0);
+            sample.DisplayTheIcon(sheet.dc(), nullptr);
+            SetViewportOrg(sheet.dc(), 0, 0);
+            TestCanvas face(kFaceW, kFaceH, kDesk);
+            LookPainter painter(look);
+            cvDrawFaceBackground(face.dc(), look, active);
+            cvDrawFaceImage(face.dc(), look, picture, nullptr);
+            cvDrawFaceCaption(face.dc(), look, active, "Annual report 1993", painter);
+            int differ = 0;
+            for (int y = 0; y < kFaceH; ++y)
+                for (int x = 0; x < kFaceW; ++x)
+                    differ += sheet.at(x0 + x, y0 + y) != face.at(x, y);
+            EXPECT_EQ(differ, 0);
         }
     }
     cvBitmap::StBitmapInstance(nullptr);

@@ -198,11 +198,19 @@ TEST_F(FolderRecordTest, DamagedBodiesAreRefused)
     for (std::size_t cut = 0; cut < whole.size(); ++cut)
         EXPECT_FALSE(Read(whole.substr(0, cut))->AmIValid()) << "cut at " << cut;
 
-    // numbers that would overflow the counter or a file name
-    for (std::int32_t bad : {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
-        const std::string bytes = OldCommonPart(110).Long(bad).Raw(std::string(30, '\0')).str();
-        EXPECT_FALSE(Read(bytes, 110)->AmIValid()) << bad;
+}
+
+// Numbers at the ends of the range are kept as read; the counter stops at
+// the largest.
+TEST_F(FolderRecordTest, NumbersAtTheEndsOfTheRange)
+{
+    for (std::int32_t end : {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
+        const std::string bytes = OldCommonPart(110).Long(end).Raw(std::string(30, '\0')).str();
+        auto folder = Read(bytes, 110);
+        ASSERT_TRUE(folder->AmIValid()) << end;
+        EXPECT_EQ(folder->GtFolderNum(), end);
     }
+    EXPECT_EQ(cvFolderIcon::cvNextFolderNumber, std::numeric_limits<std::int32_t>::max());
 }
 
 TEST_F(FolderRecordTest, SpacesBelowOneAreClamped)

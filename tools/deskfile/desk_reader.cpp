@@ -74,23 +74,27 @@ bool DeskReader::Attach(const std::string& hostDir, std::string& error)
 
 bool DeskReader::Read(std::string& error)
 {
-    const std::string dir = cvDiskIO::cvGetUserDir("Y:\\").GtTextPtr();
-    {
-        ClosingFile menu(_lopen((dir + "DESKTOP.MNU").c_str(), READ));
-        menuFile = cvGlobalMenu::cvReadMenuFlags(menu.handle);
-    }
-    ClosingFile desk(_lopen((dir + "DESKTOP.SET").c_str(), READ));
-    if (desk.handle == HFILE_ERROR) {
+    // The set the desktop would read: the final one, or the temporary set
+    // of a save that was cut off.
+    const cvSetReading set("Y:\\");
+    cvDiskIO io;
+    menuFile = io.cvReadMenu();
+    if (set.Name() == nullptr) {
         error = "DESKTOP.SET: cannot be opened";
         return false;
     }
-    cvDiskIO io;
+    const std::string setFile = std::string(set.Name()) + cvDeskNames::desktopExt;
+    ClosingFile desk(_lopen(set.DesktopFile().c_str(), READ));
+    if (desk.handle == HFILE_ERROR) {
+        error = setFile + ": cannot be opened";
+        return false;
+    }
     if (io.cvReadTimeStamp(desk.handle) != 0) {
-        error = At("DESKTOP.SET", "header (short, or a version above 400)", 0);
+        error = At(setFile, "header (short, or a version above 400)", 0);
         return false;
     }
     version = cvDiskIO::cvGetFileVersion();
-    timeStamp = cvDiskIO::cvGetFileTime("Y:\\", "DESKTOP");
+    timeStamp = cvDiskIO::cvGetFileTime("Y:\\", set.Name());
 
     if (cvGlobal::globvariable == nullptr)
         cvGlobal::globvariable = new cvGlobalVars;
@@ -98,21 +102,21 @@ bool DeskReader::Read(std::string& error)
         const long at = Position(desk.handle);
         auto format = std::make_unique<cvCommonIcon>(k + 1, desk.handle);
         if (!format->AmIValid()) {
-            error = At("DESKTOP.SET", "format " + std::to_string(k), at);
+            error = At(setFile, "format " + std::to_string(k), at);
             return false;
         }
         cvGlobal::globvariable->SetFormats(k, format.release());
     }
     const long settingsAt = Position(desk.handle);
     if (!cvDesktopSettingFlags(desk.handle).AmIValid()) {
-        error = At("DESKTOP.SET", "settings", settingsAt);
+        error = At(setFile, "settings", settingsAt);
         return false;
     }
     AliasStartArray aliasStart(3, 1);
     const long mainAt = Position(desk.handle);
     auto main = std::make_unique<cvFolderIcon>(6, desk.handle, &aliasStart);
     if (!main->AmIValid()) {
-        error = At("DESKTOP.SET", "main folder", mainAt);
+        error = At(setFile, "main folder", mainAt);
         return false;
     }
     cvGlobal::MainFolder = main.release();
@@ -125,7 +129,7 @@ bool DeskReader::Read(std::string& error)
     while (!pending.empty()) {
         cvFolderIcon* folder = pending.back();
         pending.pop_back();
-        const std::string name = cvDeskNames::FolderFileName(folder->GtFolderNum()) + cvDeskNames::folderExt;
+        const std::string name = cvDeskNames::FolderFileName(folder->GtFolderNum()) + set.FolderExt();
         if (!seen.insert(folder->GtFolderNum()).second) {
             error = name + ": named by a second folder";
             return false;
@@ -155,5 +159,6 @@ bool DeskReader::Read(std::string& error)
             if (cvFolderIcon* sub = cvAsSubFolder(folder->GtDetailIcon(i)))
                 pending.push_back(sub);
     }
+    aliasStart.UpdateAttachedFolders();
     return true;
 }

@@ -13,6 +13,7 @@
 #include "core/deskset.h"
 #include "core/dtglob.h"
 #include "core/globvars.h"
+#include "look/cvbitmap.h"
 #include "objects/cvfolder.h"
 #include "platform/win/dosdrives.h"
 #include "platform/win/files.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -152,6 +154,9 @@ int main(int argc, char** argv)
                   << "\n";
         return IDOK;
     });
+    // Pictures come from the program's resources, as in the desktop (there
+    // is one module: any instance handle names it).
+    cvBitmap::StBitmapInstance(reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(1)));
     if (command == "alias")
         return DumpAlias(argv[2]);
 

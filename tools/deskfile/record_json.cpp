@@ -54,12 +54,11 @@ void WriteKindBody(JsonWriter& json, cvCommonIcon& object)
     if (auto* search = dynamic_cast<cvSearchIcon*>(&object)) {
         WriteFolderBody(json, *search);
         json.BeginObject("search");
-        const bool profile = search->GtProfSearch() != 0;
-        json.Number("profileSearch", profile ? 1 : 0);
+        json.Number("profileSearch", search->GtProfSearch() != 0 ? 1 : 0);
         json.Number("displayLook", search->GtDisplayLook());
-        json.Bytes("criteria", search->GtSearchCriteria(),
-                   profile ? cvServices::qbeSize : cvServices::fullTextSize);
-        json.Bytes("commentCriteria", search->GtCommentCriteria(), cvServices::qbeCommentSize);
+        json.Bytes("criteria", search->GtSearchCriteria(), static_cast<std::size_t>(search->GtSearchCriteriaSize()));
+        json.Bytes("commentCriteria", search->GtCommentCriteria(),
+                   static_cast<std::size_t>(search->GtCommentCriteriaSize()));
         cvServices::cvscope_t scope{};
         search->cvGetSearchScope(scope);
         json.Bytes("scope", scope.bytes, sizeof scope.bytes);

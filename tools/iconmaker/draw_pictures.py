@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Draws the desktop's pictures and cursors and writes them as .ICO, .CUR and
-.BMP files: 32 x 32 icons in the 16 standard colours, monochrome cursors.
+.BMP files: 32 x 32 icons in the 16 standard colours, monochrome cursors, and
+the start-up picture.
 
     draw_pictures.py OUTDIR
 
-writes OUTDIR/*.ico, OUTDIR/*.cur and OUTDIR/cvicons/* (the pictures offered
-in the icon directory of a new installation). The files are kept in the
+writes OUTDIR/*.ico, OUTDIR/*.cur, OUTDIR/startup.bmp and OUTDIR/cvicons/*
+(the pictures offered in the icon directory of a new installation). The files are kept in the
 source tree; run this again only to change a picture."""
 
 import math
@@ -27,12 +28,13 @@ SIZE = 32
 
 
 class Canvas:
-    def __init__(self, size=SIZE):
-        self.size = size
-        self.px = [[CLEAR] * size for _ in range(size)]
+    def __init__(self, size=SIZE, height=None):
+        self.size = self.width = size
+        self.height = size if height is None else height
+        self.px = [[CLEAR] * self.width for _ in range(self.height)]
 
     def set(self, x, y, c):
-        if 0 <= x < self.size and 0 <= y < self.size:
+        if 0 <= x < self.width and 0 <= y < self.height:
             self.px[y][x] = c
 
     def rect(self, x0, y0, x1, y1, fill, edge=None):
@@ -66,8 +68,8 @@ class Canvas:
                 self.line(ax, ay, bx, by, edge)
 
     def disc(self, cx, cy, r, fill, edge=None, width=1.0):
-        for y in range(self.size):
-            for x in range(self.size):
+        for y in range(self.height):
+            for x in range(self.width):
                 d = math.hypot(x - cx, y - cy)
                 if d <= r:
                     self.set(x, y, edge if (edge is not None and d > r - width) else fill)
@@ -267,6 +269,77 @@ def multicon():
     return c
 
 
+# ---- the start-up picture
+
+# A 5 x 7 pixel font for the few words of the start-up picture.
+GLYPHS = {
+    'C': ['01110', '10001', '10000', '10000', '10000', '10001', '01110'],
+    'L': ['10000', '10000', '10000', '10000', '10000', '10000', '11111'],
+    'P': ['11110', '10001', '10001', '11110', '10000', '10000', '10000'],
+    'a': ['00000', '00000', '01110', '00001', '01111', '10001', '01111'],
+    'd': ['00001', '00001', '01101', '10011', '10001', '10001', '01111'],
+    'e': ['00000', '00000', '01110', '10001', '11111', '10000', '01110'],
+    'g': ['00000', '01111', '10001', '10001', '01111', '00001', '01110'],
+    'i': ['00100', '00000', '01100', '00100', '00100', '00100', '01110'],
+    'k': ['10000', '10000', '10010', '10100', '11000', '10100', '10010'],
+    'n': ['00000', '00000', '10110', '11001', '10001', '10001', '10001'],
+    'o': ['00000', '00000', '01110', '10001', '10001', '10001', '01110'],
+    'p': ['00000', '11110', '10001', '10001', '11110', '10000', '10000'],
+    'r': ['00000', '00000', '10110', '11001', '10000', '10000', '10000'],
+    's': ['00000', '00000', '01111', '10000', '01110', '00001', '11110'],
+    't': ['01000', '01000', '11100', '01000', '01000', '01001', '00110'],
+    'u': ['00000', '00000', '10001', '10001', '10001', '10011', '01101'],
+    'v': ['00000', '00000', '10001', '10001', '10001', '01010', '00100'],
+    'y': ['00000', '10001', '10001', '01111', '00001', '10001', '01110'],
+    'w': ['00000', '00000', '10001', '10001', '10101', '10101', '01010'],
+    '.': ['00000', '00000', '00000', '00000', '00000', '01100', '01100'],
+    ' ': ['00000'] * 7,
+}
+
+
+def text(c, x, y, words, colour, scale=1, shadow=None):
+    """Writes words with the 5 x 7 font, each pixel scale x scale; returns the end x."""
+    for ch in words:
+        for row, bits in enumerate(GLYPHS[ch]):
+            for col, bit in enumerate(bits):
+                if bit == '1':
+                    for dy in range(scale):
+                        for dx in range(scale):
+                            if shadow is not None:
+                                c.set(x + col * scale + dx + 1, y + row * scale + dy + 1, shadow)
+                            c.set(x + col * scale + dx, y + row * scale + dy, colour)
+        x += 6 * scale
+    return x
+
+
+def startup():
+    """The start-up window's picture: the desk of the program icon, large,
+    beside the product name, on a bevelled panel."""
+    w, h = 384, 216
+    c = Canvas(w, h)
+    c.rect(0, 0, w - 1, h - 1, LGREY, K)
+    c.line(1, 1, w - 3, 1, WHITE)
+    c.line(1, 1, 1, h - 3, WHITE)
+    c.line(1, h - 2, w - 2, h - 2, DGREY)
+    c.line(w - 2, 1, w - 2, h - 2, DGREY)
+    c.rect(8, 8, w - 9, 63, NAVY)
+    text(c, 20, 16, 'Corvane', WHITE, 3, shadow=K)
+    text(c, 20, 42, 'Paperdesk', YELLOW, 2)
+    # the program's desk, each pixel drawn 4 x 4
+    desk = cvdsktop()
+    for y in range(desk.height):
+        for x in range(desk.width):
+            if desk.px[y][x] is not None:
+                c.rect(24 + 4 * x, 76 + 4 * y, 27 + 4 * x, 79 + 4 * y, desk.px[y][x])
+    # folders and papers on the right
+    c.polygon([(176, 96), (214, 96), (220, 102), (292, 102), (292, 150), (176, 150)], YELLOW, K)
+    page(c, 196, 82, 236, 136, 8)
+    page(c, 248, 90, 284, 140, 8, lines_colour=BLUE)
+    c.rect(176, 110, 292, 150, YELLOW, K)
+    text(c, 176, 180, 'Loading your desktop...', NAVY)
+    return c
+
+
 # ---- file writers
 
 def row_bytes(width, bits):
@@ -278,12 +351,11 @@ def nearest(c):
 
 
 def xor_and_bits(canvas, bits):
-    size = canvas.size
     xor, mask = bytearray(), bytearray()
-    for y in reversed(range(size)):  # bottom-up
-        row = bytearray(row_bytes(size, bits))
-        mrow = bytearray(row_bytes(size, 1))
-        for x in range(size):
+    for y in reversed(range(canvas.height)):  # bottom-up
+        row = bytearray(row_bytes(canvas.width, bits))
+        mrow = bytearray(row_bytes(canvas.width, 1))
+        for x in range(canvas.width):
             c = canvas.px[y][x]
             if c is None:
                 mrow[x // 8] |= 0x80 >> (x % 8)
@@ -323,7 +395,7 @@ def icon_file(canvas, cursor_hotspot=None):
 def bmp_file(canvas):
     xor, _ = xor_and_bits(canvas, 4)
     table = b''.join(struct.pack('<BBBB', b, g, r, 0) for (r, g, b) in PALETTE)
-    info = struct.pack('<IiiHHIIiiII', 40, canvas.size, canvas.size, 1, 4, 0, len(xor), 0, 0, 16, 0)
+    info = struct.pack('<IiiHHIIiiII', 40, canvas.width, canvas.height, 1, 4, 0, len(xor), 0, 0, 16, 0)
     offset = 14 + len(info) + len(table)
     return struct.pack('<2sIHHI', b'BM', offset + len(xor), 0, 0, offset) + info + table + xor
 
@@ -349,6 +421,8 @@ def main():
     for name, canvas in (('mailbox.bmp', mailbox_bmp()), ('report.bmp', report_bmp())):
         with open(os.path.join(extra, name), 'wb') as f:
             f.write(bmp_file(canvas))
+    with open(os.path.join(out, 'startup.bmp'), 'wb') as f:
+        f.write(bmp_file(startup()))
 
 
 if __name__ == '__main__':

@@ -39,7 +39,7 @@ TEST(MessageBox, HandlerAnswersWithTheArgumentsItWasGiven)
 // Clicks the button of the open box whose text is `label` once it is up.
 void clickWhenShown(const QString& label, bool& clicked)
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget* w : QApplication::allWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
             for (QAbstractButton* b : box->buttons())
                 if (b->text() == label) {
@@ -55,9 +55,18 @@ TEST(MessageBox, RealBoxIsModalPumpsMessagesAndAnswersTheButton)
                               nullptr, nullptr);
     bool clicked = false;
     bool ownerDisabledMeanwhile = false;
+    std::string boxCaption;
+    bool boxFramed = false;
     rec.hook = [&](HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT&) {
         if (msg == WM_TIMER) {
             ownerDisabledMeanwhile = !IsWindowEnabled(hwnd);
+            // The box is a window of the platform, framed and captioned as
+            // the others are.
+            HWND box = GetActiveWindow();
+            char caption[32] = {};
+            GetWindowText(box, caption, sizeof caption);
+            boxCaption = caption;
+            boxFramed = (GetWindowLong(box, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
             KillTimer(hwnd, 1);
             clickWhenShown("&Retry", clicked);
         }
@@ -70,6 +79,8 @@ TEST(MessageBox, RealBoxIsModalPumpsMessagesAndAnswersTheButton)
     EXPECT_EQ(answer, IDRETRY);
     EXPECT_GE(rec.indexOf(WM_USER + 1), 0) << "posted messages reached the owner while the box was up";
     EXPECT_TRUE(ownerDisabledMeanwhile);
+    EXPECT_EQ(boxCaption, "Desk");
+    EXPECT_TRUE(boxFramed);
     EXPECT_TRUE(IsWindowEnabled(owner));
     DestroyWindow(owner);
 }

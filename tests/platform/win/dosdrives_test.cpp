@@ -1,10 +1,15 @@
 #include "platform/win/dosdrives.h"
+#include "platform/win/dosdrives_host.h"
+#include "platform/win/files.h"
 #include "platform/win/dosruntime.h"
 #include "tests/support/temp_drives.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <string>
 
@@ -155,6 +160,48 @@ TEST(DosPath, ExactNameWinsOverOtherCases)
     EXPECT_EQ(host, drives.hostPath("A.TXT"));
     ASSERT_EQ(PdResolvePath("C:\\a.Txt", host), 0);
     EXPECT_EQ(host, drives.hostPath("A.TXT")); // first in byte order
+}
+
+// Look-ups of names that do not exist as given read the directory once for
+// many, and still see every change: the program's own and others'.
+TEST(DosPath, RepeatedLookUpsSeeEveryChange)
+{
+    TempDrives drives;
+    drives.writeFile("DIR/keep", "");
+    std::string host;
+    const unsigned long before = pdhost::directoriesListed();
+    for (int i = 0; i < 50; ++i) {
+        const std::string name = "C:\\dir\\NEW" + std::to_string(i);
+        ASSERT_EQ(PdResolvePath(name.c_str(), host), 0);
+        const HFILE f = _lcreat(name.c_str(), 0);
+        ASSERT_NE(f, HFILE_ERROR);
+        _lclose(f);
+        ASSERT_EQ(_unlink(("C:\\DIR\\new" + std::to_string(i)).c_str()), 0) << i;
+    }
+    EXPECT_LT(pdhost::directoriesListed() - before, 10u);
+
+    // Another program's new name, in another case, at a later moment than
+    // ours (changes within one clock tick of ours may go unseen).
+    const auto later = [&drives](int seconds) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + seconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, drives.hostPath("DIR").c_str(), times, 0), 0);
+    };
+    ASSERT_EQ(PdResolvePath("C:\\DIR\\other.txt", host), 0);
+    EXPECT_EQ(host, drives.hostPath("DIR/other.txt"));
+    drives.writeFile("DIR/OTHER.TXT", "x");
+    later(1);
+    ASSERT_EQ(PdResolvePath("C:\\DIR\\other.txt", host), 0);
+    EXPECT_EQ(host, drives.hostPath("DIR/OTHER.TXT"));
+    // And its removal, after one of ours.
+    ASSERT_EQ(_rename("C:\\DIR\\keep", "C:\\DIR\\Kept"), 0);
+    std::filesystem::remove(drives.hostPath("DIR/OTHER.TXT"));
+    later(2);
+    ASSERT_EQ(PdResolvePath("C:\\DIR\\other.txt", host), 0);
+    EXPECT_EQ(host, drives.hostPath("DIR/other.txt"));
+    ASSERT_EQ(PdResolvePath("C:\\DIR\\KEEP", host), 0);
+    EXPECT_EQ(host, drives.hostPath("DIR/KEEP"));
+    ASSERT_EQ(PdResolvePath("C:\\DIR\\KEPT", host), 0);
+    EXPECT_EQ(host, drives.hostPath("DIR/Kept"));
 }
 
 TEST(DosPath, HostToDos)

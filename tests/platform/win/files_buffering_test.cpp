@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -165,13 +167,34 @@ TEST(FilesBuffering, OtherHandlesAndTheFileSeeWritesOnceWrittenOut)
     EXPECT_EQ(gotDate, date);
 }
 
-// The full device accepts no byte: every path by which buffered bytes leave
+// Files may not grow at all while this lives, as on a full disk (devices
+// are no files to the file functions).
+class FullDisk {
+public:
+    FullDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit none = before_;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &before_); }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit before_ {};
+};
+
+// A full disk accepts no byte: every path by which buffered bytes leave
 // must report it.
 TEST(FilesBuffering, WriteOutFailuresAreReported)
 {
     TempDrives drives;
-    ASSERT_TRUE(PdMapDrive(4, "/dev"));
-    auto openFull = [] { return _lopen("D:\\FULL", WRITE); };
+    drives.writeFile("FULL", "");
+    FullDisk full;
+    auto openFull = [] { return _lopen("C:\\FULL", WRITE); };
 
     HFILE f = openFull();
     ASSERT_NE(f, HFILE_ERROR);

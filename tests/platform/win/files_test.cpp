@@ -1,5 +1,6 @@
 #include "platform/win/files.h"
 #include "platform/win/dosruntime.h"
+#include "platform/win/filesync.h"
 #include "tests/support/temp_drives.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(Files, OpensSystemIniWithoutRegardToCase)
 {
@@ -159,4 +162,53 @@ TEST(Files, ForeignHandlesAreRefused)
     EXPECT_EQ(_llseek(2, 0, FILE_BEGIN), HFILE_ERROR);
     EXPECT_EQ(_lclose(1), HFILE_ERROR);
     EXPECT_EQ(_lclose(HFILE_ERROR), HFILE_ERROR);
+}
+
+// Only regular files open, also through a link; a FIFO is refused without
+// waiting for its other end.
+TEST(Files, OnlyRegularFilesOpen)
+{
+    TempDrives drives;
+    drives.writeFile("PLAIN", "x");
+    const std::string root = drives.hostPath("");
+    ASSERT_EQ(mkfifo((root + "/PIPE").c_str(), 0600), 0);
+    ASSERT_EQ(symlink((root + "/PIPE").c_str(), (root + "/TOPIPE").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", (root + "/TONULL").c_str()), 0);
+    ASSERT_EQ(symlink((root + "/PLAIN").c_str(), (root + "/TOPLAIN").c_str()), 0);
+    std::filesystem::create_directory(root + "/DIR");
+    for (const char* name : {"C:\\PIPE", "C:\\TOPIPE", "C:\\TONULL", "C:\\DIR"}) {
+        EXPECT_EQ(_lopen(name, READ), HFILE_ERROR) << name;
+        EXPECT_EQ(_lopen(name, WRITE), HFILE_ERROR) << name;
+        OFSTRUCT record;
+        EXPECT_EQ(OpenFile(name, &record, OF_READ), HFILE_ERROR) << name;
+        EXPECT_EQ(record.nErrCode, ERROR_ACCESS_DENIED) << name;
+    }
+    const HFILE plain = _lopen("C:\\TOPLAIN", READ);
+    EXPECT_NE(plain, HFILE_ERROR);
+    _lclose(plain);
+}
+
+// New files only under new names; a replacement takes a link's name, not
+// its target.
+TEST(Files, CreateNewAndReplace)
+{
+    TempDrives drives;
+    const std::string root = drives.hostPath("");
+    drives.writeFile("TARGET", "kept");
+    ASSERT_EQ(symlink((root + "/TARGET").c_str(), (root + "/LINK").c_str()), 0);
+    ASSERT_EQ(symlink((root + "/NOWHERE").c_str(), (root + "/DANGLING").c_str()), 0);
+    for (const char* taken : {"C:\\TARGET", "C:\\target", "C:\\LINK", "C:\\DANGLING"}) {
+        EXPECT_EQ(PdCreateNewFile(taken), HFILE_ERROR) << taken;
+        EXPECT_TRUE(PdNameExists(taken)) << taken;
+    }
+    EXPECT_FALSE(PdNameExists("C:\\NOWHERE"));
+    const HFILE f = PdCreateNewFile("C:\\NEW");
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(f, "new", 3), 3u);
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_TRUE(PdReplaceFile("C:\\NEW", "C:\\link"));
+    EXPECT_EQ(drives.readFile("LINK"), "new");
+    EXPECT_FALSE(std::filesystem::is_symlink(root + "/LINK"));
+    EXPECT_EQ(drives.readFile("TARGET"), "kept");
+    EXPECT_FALSE(PdReplaceFile("C:\\NEW", "C:\\OTHER"));  // gone by now
 }

@@ -1,3 +1,4 @@
+#include "platform/win/printers.h"
 #include "platform/win/profile.h"
 #include "tests/support/temp_drives.h"
 
@@ -207,4 +208,23 @@ TEST(Profile, WritesThroughALinkAndKeepsPermissions)
     EXPECT_EQ(std::filesystem::status(drives.hostPath("real.ini")).permissions(), std::filesystem::perms(0640));
     // No temporary file stays behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drives.root()), {}), 2);
+}
+
+TEST(Profile, SystemPrintersReadAsInstalledDevices)
+{
+    TempDrives drives;
+    PdSetSystemPrinterSource([] { return std::vector<std::string>{"CupsPDF", "Office", "Bad=Name"}; });
+    ASSERT_TRUE(WriteProfileString("devices", "HP LaserJet", "HPPCL,LPT1:"));
+    ASSERT_TRUE(WriteProfileString("devices", "Office", "OWN,LPT2:"));
+    char buf[128];
+    const int n = GetProfileString("Devices", nullptr, "", buf, sizeof buf);
+    EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)), std::string("HP LaserJet\0Office\0CupsPDF\0", 27));
+    GetProfileString("devices", "cupspdf", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "CUPS,CUPS:");
+    GetProfileString("devices", "Office", "", buf, sizeof buf);
+    EXPECT_STREQ(buf, "OWN,LPT2:") << "WIN.INI's own entry wins";
+    EXPECT_EQ(GetProfileString("devices", "Bad=Name", "none", buf, sizeof buf), 4);
+    PdSetSystemPrinterSource({});
+    // Nothing of them was written into the file.
+    EXPECT_EQ(drives.readFile("WINDOWS/WIN.INI").find("CupsPDF"), std::string::npos);
 }

@@ -1,0 +1,23 @@
+// Control ids of the small dialogs; included by their resource script too.
+#ifndef PAPERDESK_CORE_MENUDLGS_IDS_H
+#define PAPERDESK_CORE_MENUDLGS_IDS_H
+
+#define IDC_SETTING_FIRST 101
+#define IDC_SETTINGS_HELP 107
+
+#define IDC_ABOUT_USERLABEL 101
+#define IDC_ABOUT_USER 102
+#define IDC_ABOUT_DATASETLABEL 103
+#define IDC_ABOUT_DATASET 104
+#define IDC_ABOUT_VERSION 105
+
+#define IDC_SEARCH_PROFILE 101
+#define IDC_SEARCH_FULLTEXT 102
+
+#define IDC_ADDSERVICE_TEXT 101
+#define IDC_ADDSERVICE_HELP 102
+
+#define IDC_ALIGN_FIRST 101
+#define IDC_ALIGN_HELP 107
+
+#endif

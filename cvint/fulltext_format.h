@@ -1,0 +1,181 @@
+// The full-text index's words and stored form, shared by its writer and its
+// search. The index lives in the store's database, in the writer's
+// transaction, and keeps no copy of the text:
+//   ft_terms    the words;
+//   ft_blocks   a word's documents in blocks of up to BlockSize, in document
+//               order, each with its number of documents, the largest count
+//               of the word in one of them and the shortest of them, so that
+//               a search can pass over a block without reading it;
+//   ft_docs     each document's words (to remove them) and name length;
+//   ft_lengths  document lengths in words, LengthsPerChunk to a row;
+//   ft_stats    the number of documents and of words in them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace cvft {
+
+using DocId = std::uint32_t;
+constexpr DocId NoDoc = UINT32_MAX;
+constexpr std::size_t BlockSize = 128;
+constexpr DocId LengthsPerChunk = 1024;
+// Longer words are not indexed; they still take a position.
+constexpr std::size_t MaxWordBytes = 64;
+
+inline constexpr const char* schema = R"(
+CREATE TABLE IF NOT EXISTS ft_terms(
+  id INTEGER PRIMARY KEY,
+  term TEXT NOT NULL UNIQUE);
+CREATE TABLE IF NOT EXISTS ft_blocks(
+  id INTEGER PRIMARY KEY,
+  term INTEGER NOT NULL,
+  last_doc INTEGER NOT NULL,
+  count INTEGER NOT NULL,
+  max_count INTEGER NOT NULL,
+  min_length INTEGER NOT NULL,
+  docs BLOB NOT NULL,
+  positions BLOB NOT NULL);
+CREATE INDEX IF NOT EXISTS ft_blocks_by_term ON ft_blocks(term, last_doc, count, max_count, min_length);
+CREATE TABLE IF NOT EXISTS ft_docs(
+  id INTEGER PRIMARY KEY,
+  name_length INTEGER NOT NULL,
+  terms BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS ft_lengths(
+  chunk INTEGER PRIMARY KEY,
+  lengths BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS ft_stats(
+  id INTEGER PRIMARY KEY CHECK(id = 1),
+  docs INTEGER NOT NULL,
+  words INTEGER NOT NULL);
+INSERT OR IGNORE INTO ft_stats VALUES(1, 0, 0);
+)";
+
+
+// Calls emit(word, position) for each word of text, numbering from first;
+// returns the position after the last word. A word is a run of letters,
+// digits and combining marks, folded to lower case without diacritics.
+template <class Emit>
+std::uint32_t forEachWord(std::string_view text, std::uint32_t first, Emit&& emit);
+
+// One word as it is indexed (empty when it has none of those characters).
+std::string foldedWord(std::string_view text);
+
+// A document's occurrences of one word.
+struct Entry {
+    DocId doc = 0;
+    std::vector<std::uint32_t> positions;  // ascending; the count is their number
+};
+
+// A block's two stored parts: documents with counts, and positions apart, so
+// that a search without phrases never reads positions. Both are sequences
+// (of document number steps and counts; of position steps) that a later
+// block of documents extends by appending its own bytes.
+struct EncodedBlock {
+    std::string docs, positions;
+};
+// after: the last document of the block these entries are appended to (0: none).
+EncodedBlock encodeBlock(const Entry* begin, const Entry* end, DocId after = 0);
+// Decodes the documents and counts; false when the bytes are malformed.
+bool decodeDocs(std::string_view bytes, std::vector<DocId>& docs, std::vector<std::uint32_t>& counts);
+// Splits the positions part into each document's ascending positions.
+bool decodePositions(std::string_view bytes, const std::vector<std::uint32_t>& counts,
+                     std::vector<std::vector<std::uint32_t>>& out);
+
+void putVarint(std::string& out, std::uint64_t v);
+// Reads one number at p, advancing it; false at the end or on a malformed one.
+bool getVarint(const char*& p, const char* end, std::uint64_t& v);
+
+// A prepared statement of the index, kept for reuse: binding a parameter
+// again starts it afresh.
+class Sql {
+public:
+    Sql(sqlite3* db, const char* sql);
+    ~Sql();
+    Sql(const Sql&) = delete;
+    Sql& operator=(const Sql&) = delete;
+
+    Sql& bind(int index, std::int64_t value);
+    Sql& bind(int index, std::string_view text);
+    Sql& bindBlob(int index, std::string_view bytes);
+    bool step();   // true while a row is there; throws on failure
+    void run();    // steps to the end and resets
+    void reset();
+
+    std::int64_t integer(int column) const;
+    std::string_view text(int column) const;  // valid until the next step
+    std::string_view blob(int column) const;
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+    bool stepped_ = false;
+    void ready();
+};
+
+// Runs sql without parameters; throws on failure.
+void execute(sqlite3* db, const char* sql);
+
+// ---- implementation of the template
+
+// The character at p: its length in bytes (at least 1), whether it belongs
+// to a word and whether it is ASCII.
+struct CharClass {
+    std::size_t length;
+    bool word, ascii;
+};
+CharClass classifyWide(const char* p, const char* end);
+inline CharClass classify(const char* p, const char* end)
+{
+    const auto c = static_cast<unsigned char>(*p);
+    if (c >= 0x80)
+        return classifyWide(p, end);
+    const bool word = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return {1, word, true};
+}
+
+template <class Emit>
+std::uint32_t forEachWord(std::string_view text, std::uint32_t first, Emit&& emit)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    std::string word;
+    std::uint32_t position = first;
+    while (p < end) {
+        const char* start = nullptr;
+        bool ascii = true;
+        while (p < end) {
+            const CharClass c = classify(p, end);
+            if (c.word) {
+                if (!start)
+                    start = p;
+                ascii = ascii && c.ascii;
+            } else if (start)
+                break;
+            p += c.length;
+        }
+        if (!start)
+            break;
+        const std::string_view raw(start, static_cast<std::size_t>(p - start));
+        if (ascii) {
+            word.assign(raw);
+            for (char& ch : word)
+                if (ch >= 'A' && ch <= 'Z')
+                    ch = static_cast<char>(ch - 'A' + 'a');
+        } else
+            word = foldedWord(raw);
+        if (word.empty())
+            continue;
+        if (word.size() <= MaxWordBytes)
+            emit(std::string_view(word), position);
+        ++position;
+    }
+    return position;
+}
+
+}  // namespace cvft

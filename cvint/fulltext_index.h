@@ -1,0 +1,138 @@
+// The store's full-text index (its tables in cvint/fulltext_format.h):
+// documents are added and removed inside the store's own transactions, so a
+// committed document is searchable after any crash and a rolled-back one
+// never is; searches return the best documents by BM25 (k1 1.2, b 0.75)
+// without scoring every match.
+#pragma once
+
+#include "cvint/fulltext_format.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace cvft {
+
+// A word or phrase of a query, as typed; prefix: its last word matches
+// every word it begins.
+struct Term {
+    std::string text;
+    bool prefix = false;
+};
+
+// Documents that match one term of every group of all and no term of none.
+struct Query {
+    std::vector<std::vector<Term>> all;
+    std::vector<Term> none;
+};
+
+struct Ranked {
+    DocId doc = 0;
+    double score = 0;
+};
+
+// Document lengths by chunk, read once for as long as the database is
+// unchanged.
+class LengthCache {
+public:
+    // Drops what a commit may have changed since; keep false: nothing is
+    // kept past this search (its transaction may yet be rolled back).
+    void check(sqlite3* db, bool keep);
+    void clear() { chunks_.clear(); }
+    std::uint32_t length(Sql& load, DocId doc);
+
+private:
+    std::vector<std::vector<std::uint32_t>> chunks_;  // empty: not read
+    unsigned int version_ = 0;
+    bool known_ = false;
+};
+
+class Index {
+public:
+    // db must outlive the index; its schema must be in place.
+    explicit Index(sqlite3* db);
+    ~Index();
+    Index(const Index&) = delete;
+    Index& operator=(const Index&) = delete;
+
+    // Indexes a document (not yet indexed) under name and body; the name's
+    // words come first and no phrase spans both.
+    void add(DocId doc, std::string_view name, std::string_view body);
+    void remove(DocId doc);
+    // The indexed words of the body, in order, one space apart: indexing
+    // them again gives the same words.
+    std::string bodyText(DocId doc);
+
+    // Within a batch, additions are gathered and written by flush(), which
+    // must come before the batch's commit; endBatch() drops what was not
+    // flushed, as the rollback does in the database.
+    void startBatch() { batching_ = true; }
+    void flush();
+    void endBatch();
+
+    // The best documents, best first (equal scores: the lower number first),
+    // among those that accept lets through; accept is asked only about
+    // documents that would enter the list.
+    std::vector<Ranked> search(const Query& query, std::size_t limit, const std::function<bool(DocId)>& accept);
+
+private:
+    struct PendingDoc {
+        DocId doc;
+        std::uint32_t nameLength, length;
+        std::vector<std::uint32_t> slots;
+    };
+    struct PendingTerm {
+        std::string term;
+        std::vector<Entry> entries;
+    };
+    class Search;
+    // What a writer knows of a word between flushes.
+    struct TermState {
+        std::int64_t id;
+        DocId lastDoc;  // 0: unknown
+        std::int64_t tailBlock;
+        std::size_t tailCount;
+    };
+    TermState* termState(const std::string& term);
+    static void forgetTerms(void* index);
+    void append(TermState& state, const std::vector<Entry>& entries,
+                const std::unordered_map<DocId, std::uint32_t>& lengthOf);
+    void insertBetween(TermState& state, const std::vector<Entry>& entries,
+                       const std::unordered_map<DocId, std::uint32_t>& lengthOf);
+
+    Sql& sql(const char* text);
+    void writeTerm(PendingTerm& term, const std::unordered_map<DocId, std::uint32_t>& lengthOf,
+                   std::int64_t& termId);
+    // Writes entries as blocks; a length bound comes from lengthOf (new
+    // documents) or storedBound (documents from the blocks they replace).
+    void writeBlocks(std::int64_t termId, const std::vector<Entry>& entries,
+                     const std::unordered_map<DocId, std::uint32_t>& lengthOf,
+                     const std::unordered_map<DocId, std::uint32_t>& storedBound);
+    // Moves the entries of the block st stands on (id, docs, positions,
+    // min_length) to out and deletes it.
+    void takeBlock(Sql& st, std::vector<Entry>& out, std::unordered_map<DocId, std::uint32_t>& lengthBound);
+    // The document's word ids; nullopt when it is not indexed.
+    std::optional<std::vector<std::int64_t>> termsOf(DocId doc, std::uint32_t& nameLength);
+
+    sqlite3* db_;
+    bool batching_ = false;
+    struct WordHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view w) const { return std::hash<std::string_view>{}(w); }
+    };
+    std::unordered_map<std::string, std::uint32_t, WordHash, std::equal_to<>> slotOf_;
+    std::vector<PendingTerm> pendingTerms_;
+    std::vector<PendingDoc> pendingDocs_;
+    std::unordered_set<DocId> pendingSet_;
+    LengthCache lengths_;
+    std::unordered_map<std::string, TermState> terms_;
+    std::int64_t dataVersion_ = -1;
+    void* previousHookArg_ = nullptr;
+    std::unordered_map<std::string, std::unique_ptr<Sql>> statements_;
+};
+
+}  // namespace cvft

@@ -1,0 +1,620 @@
+// Top-k search over the index: every word of a query walks its blocks in
+// document order, and a stretch of documents whose blocks' bounds cannot add
+// up to more than the k-th best score so far is passed over unread. Scores
+// are computed only where the bounds allow it, and phrase positions and
+// exclusions checked only for documents that would then enter the list.
+#include "cvint/fulltext_index.h"
+
+#include "cvint/sqlite_db.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace cvft {
+
+namespace {
+
+constexpr double K1 = 1.2, B = 0.75;
+
+[[noreturn]] void damaged()
+{
+    throw cvstore::StoreError("the full-text index is damaged");
+}
+
+struct Header {
+    std::int64_t id;
+    DocId last;
+    std::uint32_t maxCount, minLength;
+};
+
+// The most a word may count and the shortest document it may be in, for
+// documents up to last (NoDoc: the word has no more documents).
+struct Bound {
+    std::uint32_t maxCount = 0, minLength = UINT32_MAX;
+    DocId last = NoDoc;
+};
+
+struct Weight {
+    double idf = 0, average = 1;
+    double operator()(std::uint32_t count, std::uint32_t length) const
+    {
+        const double c = count;
+        return idf * c * (K1 + 1) / (c + K1 * (1 - B + B * length / average));
+    }
+};
+
+double idfOf(double docs, double containing)
+{
+    // A word in most documents still counts a little.
+    const double idf = std::log((docs - containing + 0.5) / (containing + 0.5));
+    return idf > 0 ? idf : 1e-6;
+}
+
+class Leaf {
+public:
+    virtual ~Leaf() = default;
+    DocId doc() const { return doc_; }
+    // Moves to the first document at or after target.
+    virtual void seek(DocId target) = 0;
+    virtual std::uint32_t count() const = 0;
+    virtual Bound bound(DocId target) = 0;
+    virtual void positions(std::vector<std::uint32_t>& out) = 0;
+    virtual double containing() const = 0;
+
+protected:
+    DocId doc_ = 0;  // 0: before the first document
+};
+
+struct Statements {
+    Sql &docs, &positions;
+};
+
+class TermLeaf : public Leaf {
+public:
+    // rows: the word's block headers (id, last_doc, count, max_count, min_length), bound.
+    TermLeaf(const Statements& sql, Sql& rows) : sql_(sql)
+    {
+        while (rows.step()) {
+            headers_.push_back(Header{rows.integer(0), static_cast<DocId>(rows.integer(1)),
+                                      static_cast<std::uint32_t>(rows.integer(3)),
+                                      static_cast<std::uint32_t>(rows.integer(4))});
+            containing_ += static_cast<double>(rows.integer(2));
+        }
+    }
+
+    bool empty() const { return headers_.empty(); }
+
+    void seek(DocId target) override
+    {
+        if (doc_ >= target)
+            return;
+        const std::size_t block = blockFor(target);
+        if (block == headers_.size()) {
+            doc_ = NoDoc;
+            return;
+        }
+        if (block != block_ || !decoded_) {
+            block_ = block;
+            read();
+        }
+        at_ = static_cast<std::size_t>(std::lower_bound(docs_.begin() + static_cast<std::ptrdiff_t>(at_), docs_.end(),
+                                                        target) -
+                                       docs_.begin());
+        if (at_ == docs_.size())
+            damaged();
+        doc_ = docs_[at_];
+    }
+
+    std::uint32_t count() const override { return counts_[at_]; }
+
+    Bound bound(DocId target) override
+    {
+        const std::size_t block = blockFor(target);
+        if (block == headers_.size())
+            return {};
+        const Header& h = headers_[block];
+        return {h.maxCount, h.minLength, h.last};
+    }
+
+    void positions(std::vector<std::uint32_t>& out) override
+    {
+        if (!positionsRead_) {
+            sql_.positions.bind(1, headers_[block_].id);
+            if (!sql_.positions.step())
+                damaged();
+            positionBytes_.assign(sql_.positions.blob(0));
+            sql_.positions.reset();
+            positionsRead_ = true;
+            readTo_ = 0;
+            offsets_.assign(1, 0);
+        }
+        // Where each document's positions start, found as far as needed.
+        const char* const begin = positionBytes_.data();
+        const char* const end = begin + positionBytes_.size();
+        while (readTo_ <= at_) {
+            const char* p = begin + offsets_.back();
+            std::uint64_t v = 0;
+            for (std::uint32_t i = 0; i < counts_[readTo_]; ++i)
+                if (!getVarint(p, end, v))
+                    damaged();
+            offsets_.push_back(static_cast<std::size_t>(p - begin));
+            ++readTo_;
+        }
+        const char* p = begin + offsets_[at_];
+        out.resize(counts_[at_]);
+        std::uint64_t position = 0, v = 0;
+        for (auto& o : out) {
+            if (!getVarint(p, end, v))
+                damaged();
+            position += v;
+            o = static_cast<std::uint32_t>(position);
+        }
+    }
+
+    double containing() const override { return containing_; }
+
+private:
+    std::size_t blockFor(DocId target) const
+    {
+        if (block_ < headers_.size() && headers_[block_].last >= target)
+            return block_;
+        return static_cast<std::size_t>(
+            std::lower_bound(headers_.begin() + static_cast<std::ptrdiff_t>(block_), headers_.end(), target,
+                             [](const Header& h, DocId d) { return h.last < d; }) -
+            headers_.begin());
+    }
+
+    void read()
+    {
+        sql_.docs.bind(1, headers_[block_].id);
+        if (!sql_.docs.step() || !decodeDocs(sql_.docs.blob(0), docs_, counts_) ||
+            docs_.back() != headers_[block_].last)
+            damaged();
+        sql_.docs.reset();
+        decoded_ = true;
+        positionsRead_ = false;
+        at_ = 0;
+    }
+
+    Statements sql_;
+    double containing_ = 0;
+    std::vector<Header> headers_;
+    std::size_t block_ = 0, at_ = 0;
+    bool decoded_ = false, positionsRead_ = false;
+    std::vector<DocId> docs_;
+    std::vector<std::uint32_t> counts_;
+    std::string positionBytes_;
+    std::vector<std::size_t> offsets_;  // of the documents' positions read so far
+    std::size_t readTo_ = 0;
+};
+
+// A word's prefix: the words it begins, counted as one word. The words
+// stand in a heap by their current document; the bound over them holds for
+// a stretch of documents and is reckoned again only past it.
+class PrefixLeaf : public Leaf {
+public:
+    PrefixLeaf(std::vector<std::unique_ptr<TermLeaf>> words, double docs) : words_(std::move(words))
+    {
+        // As if the words were independent: the share of documents with none.
+        double none = 1;
+        for (const auto& w : words_)
+            none *= 1 - std::min(1.0, w->containing() / docs);
+        containing_ = docs * (1 - none);
+    }
+
+    void seek(DocId target) override
+    {
+        if (doc_ >= target)
+            return;
+        if (doc_ == 0) {
+            for (auto& w : words_) {
+                w->seek(target);
+                if (w->doc() != NoDoc)
+                    heap_.push_back(w.get());
+            }
+            std::make_heap(heap_.begin(), heap_.end(), later);
+        }
+        while (!heap_.empty() && heap_.front()->doc() < target) {
+            std::pop_heap(heap_.begin(), heap_.end(), later);
+            heap_.back()->seek(target);
+            if (heap_.back()->doc() == NoDoc)
+                heap_.pop_back();
+            else
+                std::push_heap(heap_.begin(), heap_.end(), later);
+        }
+        doc_ = heap_.empty() ? NoDoc : heap_.front()->doc();
+    }
+
+    std::uint32_t count() const override
+    {
+        std::uint32_t n = 0;
+        forEachAtDoc([&](TermLeaf& w) { n += w.count(); });
+        return n;
+    }
+
+    Bound bound(DocId target) override
+    {
+        if (known_ && target >= from_ && target <= bound_.last)
+            return bound_;
+        Bound out;
+        std::vector<TermLeaf*> all;
+        if (doc_ == 0)
+            for (auto& w : words_)
+                all.push_back(w.get());
+        for (TermLeaf* w : doc_ == 0 ? all : heap_) {
+            const Bound b = w->bound(target);
+            if (b.last == NoDoc)
+                continue;
+            out.maxCount += b.maxCount;
+            out.minLength = std::min(out.minLength, b.minLength);
+            out.last = std::min(out.last, b.last);
+        }
+        known_ = true;
+        from_ = target;
+        bound_ = out;
+        return out;
+    }
+
+    void positions(std::vector<std::uint32_t>& out) override
+    {
+        out.clear();
+        std::vector<std::uint32_t> some;
+        forEachAtDoc([&](TermLeaf& w) {
+            w.positions(some);
+            out.insert(out.end(), some.begin(), some.end());
+        });
+        std::sort(out.begin(), out.end());
+    }
+
+    double containing() const override { return containing_; }
+
+private:
+    static bool later(const TermLeaf* a, const TermLeaf* b) { return a->doc() > b->doc(); }
+
+    // The words at doc(): the heap's top and the nodes below it that tie.
+    template <class F>
+    void forEachAtDoc(F&& f) const
+    {
+        std::vector<std::size_t> open{0};
+        while (!open.empty() && !heap_.empty()) {
+            const std::size_t i = open.back();
+            open.pop_back();
+            if (i >= heap_.size() || heap_[i]->doc() != doc_)
+                continue;
+            f(*heap_[i]);
+            open.push_back(2 * i + 1);
+            open.push_back(2 * i + 2);
+        }
+    }
+
+    std::vector<std::unique_ptr<TermLeaf>> words_;
+    std::vector<TermLeaf*> heap_;
+    double containing_ = 0;
+    bool known_ = false;
+    DocId from_ = 0;
+    Bound bound_;
+};
+
+// A word or a phrase of the query: its words in order with their offsets.
+class Atom {
+public:
+    struct Part {
+        std::unique_ptr<Leaf> leaf;
+        std::uint32_t offset;
+        Weight weight;
+    };
+    explicit Atom(std::vector<Part> parts) : parts_(std::move(parts)) {}
+
+    DocId doc() const { return doc_; }
+
+    void seek(DocId target)
+    {
+        if (doc_ >= target)
+            return;
+        DocId d = target;
+        for (std::size_t i = 0; i < parts_.size();) {
+            Leaf& leaf = *parts_[i].leaf;
+            leaf.seek(d);
+            if (leaf.doc() == NoDoc) {
+                doc_ = NoDoc;
+                return;
+            }
+            if (leaf.doc() > d) {
+                d = leaf.doc();
+                i = 0;
+            } else
+                ++i;
+        }
+        doc_ = d;
+    }
+
+    double score(std::uint32_t length) const
+    {
+        double s = 0;
+        for (const auto& p : parts_)
+            s += p.weight(p.leaf->count(), length);
+        return s;
+    }
+
+    // The most the atom may score up to the returned document.
+    std::pair<double, DocId> bound(DocId target) const
+    {
+        double s = 0;
+        DocId last = NoDoc;
+        for (const auto& p : parts_) {
+            const Bound b = p.leaf->bound(target);
+            if (b.last == NoDoc)
+                return {0, NoDoc};
+            s += p.weight(b.maxCount, b.minLength);
+            last = std::min(last, b.last);
+        }
+        return {s, last};
+    }
+
+    // At doc(): whether the words stand in order.
+    bool matches(std::vector<std::uint32_t>& first, std::vector<std::uint32_t>& other)
+    {
+        if (parts_.size() < 2)
+            return true;
+        parts_[0].leaf->positions(first);
+        for (std::size_t i = 1; i < parts_.size() && !first.empty(); ++i) {
+            parts_[i].leaf->positions(other);
+            const std::uint32_t shift = parts_[i].offset - parts_[0].offset;
+            // Both ascending: one pass keeps the starts whose word i follows.
+            std::size_t kept = 0, j = 0;
+            for (const std::uint32_t p : first) {
+                while (j < other.size() && other[j] < p + shift)
+                    ++j;
+                if (j < other.size() && other[j] == p + shift)
+                    first[kept++] = p;
+            }
+            first.resize(kept);
+        }
+        return !first.empty();
+    }
+
+private:
+    std::vector<Part> parts_;
+    DocId doc_ = 0;
+};
+
+// Atoms of which a document must match one.
+struct Clause {
+    std::vector<Atom> atoms;
+
+    DocId seek(DocId target)
+    {
+        DocId d = NoDoc;
+        for (auto& a : atoms) {
+            a.seek(target);
+            d = std::min(d, a.doc());
+        }
+        return d;
+    }
+
+    std::pair<double, DocId> bound(DocId target) const
+    {
+        double s = 0;
+        DocId last = NoDoc;
+        for (const auto& a : atoms) {
+            const auto [b, end] = a.bound(target);
+            if (end == NoDoc)
+                continue;
+            s += b;
+            last = std::min(last, end);
+        }
+        return {s, last};
+    }
+};
+
+bool better(const Ranked& a, const Ranked& b)
+{
+    return a.score > b.score || (a.score == b.score && a.doc < b.doc);
+}
+
+}  // namespace
+
+class Index::Search {
+public:
+    Search(Index& index, double docs, double average)
+        : index_(index),
+          docs_(docs),
+          average_(average),
+          sql_{index.sql("SELECT docs FROM ft_blocks WHERE id = ?"),
+               index.sql("SELECT positions FROM ft_blocks WHERE id = ?")}
+    {
+    }
+
+    // nullopt when the term can match nothing.
+    std::optional<Atom> atom(const Term& term)
+    {
+        std::vector<std::pair<std::string, std::uint32_t>> words;
+        forEachWord(term.text, 0, [&](std::string_view w, std::uint32_t p) { words.emplace_back(w, p); });
+        if (words.empty())
+            return std::nullopt;
+        std::vector<Atom::Part> parts;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            std::unique_ptr<Leaf> leaf = term.prefix && i + 1 == words.size() ? prefix(words[i].first)
+                                                                                : word(words[i].first);
+            if (!leaf)
+                return std::nullopt;
+            const Weight weight{idfOf(docs_, leaf->containing()), average_};
+            parts.push_back(Atom::Part{std::move(leaf), words[i].second, weight});
+        }
+        return Atom(std::move(parts));
+    }
+
+private:
+    std::unique_ptr<TermLeaf> word(const std::string& text)
+    {
+        auto& rows = index_.sql(
+            "SELECT b.id, b.last_doc, b.count, b.max_count, b.min_length FROM ft_terms t "
+            "JOIN ft_blocks b ON b.term = t.id WHERE t.term = ? ORDER BY b.last_doc");
+        rows.bind(1, text);
+        auto leaf = std::make_unique<TermLeaf>(sql_, rows);
+        return leaf->empty() ? nullptr : std::move(leaf);
+    }
+
+    std::unique_ptr<Leaf> prefix(const std::string& text)
+    {
+        std::string after = text;
+        after.back() = static_cast<char>(static_cast<unsigned char>(after.back()) + 1);
+        auto& range = index_.sql("SELECT id FROM ft_terms WHERE term >= ? AND term < ?");
+        range.bind(1, text).bind(2, after);
+        std::vector<std::int64_t> found;
+        while (range.step())
+            found.push_back(range.integer(0));
+        range.reset();
+        if (found.empty())
+            return nullptr;
+        std::vector<std::unique_ptr<TermLeaf>> words;
+        auto& rows = index_.sql(
+            "SELECT id, last_doc, count, max_count, min_length FROM ft_blocks WHERE term = ? ORDER BY last_doc");
+        for (const auto id : found) {
+            rows.bind(1, id);
+            words.push_back(std::make_unique<TermLeaf>(sql_, rows));
+        }
+        return std::make_unique<PrefixLeaf>(std::move(words), docs_);
+    }
+
+    Index& index_;
+    double docs_, average_;
+    Statements sql_;
+};
+
+std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const std::function<bool(DocId)>& accept)
+{
+    if (pendingSet_.size())
+        flush();
+    const bool outside = sqlite3_get_autocommit(db_);
+    // One read transaction: every statement sees the same index.
+    sql("SAVEPOINT ft_search").run();
+    struct Release {
+        Sql& release;
+        ~Release()
+        {
+            try {
+                release.run();
+            } catch (const cvstore::StoreError&) {
+                // A read-only savepoint always releases; nothing to undo.
+            }
+        }
+    } release{sql("RELEASE ft_search")};
+
+    auto& stats = sql("SELECT docs, words FROM ft_stats WHERE id = 1");
+    stats.reset();
+    if (!stats.step())
+        return {};
+    const double docs = static_cast<double>(stats.integer(0)), words = static_cast<double>(stats.integer(1));
+    stats.reset();
+    if (docs <= 0 || limit == 0)
+        return {};
+    lengths_.check(db_, outside);
+    Search build(*this, docs, words > 0 ? words / docs : 1);
+
+    std::vector<Clause> clauses;
+    for (const auto& group : query.all) {
+        Clause c;
+        for (const auto& term : group)
+            if (auto a = build.atom(term))
+                c.atoms.push_back(std::move(*a));
+        if (c.atoms.empty())
+            return {};
+        clauses.push_back(std::move(c));
+    }
+    if (clauses.empty())
+        return {};
+    std::vector<Atom> excluded;
+    for (const auto& term : query.none)
+        if (auto a = build.atom(term))
+            excluded.push_back(std::move(*a));
+
+    auto& loadLength = sql("SELECT lengths FROM ft_lengths WHERE chunk = ?");
+    std::vector<Ranked> best;  // a heap with the worst on top
+    std::vector<std::uint32_t> first, other;
+    DocId d = 1;
+    while (d != NoDoc) {
+        const bool full = best.size() == limit;
+        const double threshold = full ? best.front().score : 0;
+        if (full) {
+            double most = 0;
+            DocId last = NoDoc;
+            bool exhausted = false;
+            for (const auto& c : clauses) {
+                const auto [b, end] = c.bound(d);
+                exhausted = exhausted || end == NoDoc;
+                most += b;
+                last = std::min(last, end);
+            }
+            if (exhausted)
+                break;
+            if (most <= threshold) {
+                d = last + 1;
+                continue;
+            }
+        }
+        DocId m = d;
+        bool aligned = true;
+        for (auto& c : clauses) {
+            const DocId at = c.seek(m);
+            if (at != m)
+                aligned = false;
+            m = std::max(m, at);
+            if (m == NoDoc)
+                break;
+        }
+        if (m == NoDoc)
+            break;
+        if (!aligned) {
+            d = m;
+            continue;
+        }
+        d = m + 1;
+        const std::uint32_t length = lengths_.length(loadLength, m);
+        double score = 0;
+        for (const auto& c : clauses)
+            for (const auto& a : c.atoms)
+                if (a.doc() == m)
+                    score += a.score(length);
+        if (full && score <= threshold)
+            continue;
+        // Positions only now, and only the phrases that can still count.
+        score = 0;
+        bool matched = true;
+        for (auto& c : clauses) {
+            bool any = false;
+            for (auto& a : c.atoms)
+                if (a.doc() == m && a.matches(first, other)) {
+                    score += a.score(length);
+                    any = true;
+                }
+            matched = matched && any;
+            if (!matched)
+                break;
+        }
+        if (!matched || (full && score <= threshold))
+            continue;
+        bool refused = false;
+        for (auto& a : excluded) {
+            a.seek(m);
+            if (a.doc() == m && a.matches(first, other)) {
+                refused = true;
+                break;
+            }
+        }
+        if (refused || (accept && !accept(m)))
+            continue;
+        if (full) {
+            std::pop_heap(best.begin(), best.end(), better);
+            best.back() = Ranked{m, score};
+        } else
+            best.push_back(Ranked{m, score});
+        std::push_heap(best.begin(), best.end(), better);
+    }
+    std::sort(best.begin(), best.end(), better);
+    return best;
+}
+
+}  // namespace cvft

@@ -1,0 +1,350 @@
+// The desktop as a user meets it: the real program on a virtual X display,
+// driven by xdotool on a prepared desk-data directory. Skipped where Xvfb
+// or xdotool is missing.
+#include <gtest/gtest.h>
+
+#include "core/cvdiskio.h"
+#include "core/deskset.h"
+#include "core/dtglob.h"
+#include "desktop_process.h"
+#include "dms/cvserv.h"
+#include "objects/cvdocum.h"
+#include "objects/cvfolder.h"
+#include "objects/deskserv.h"
+#include "platform/win/dosdrives.h"
+#include "core/dtmsgs.h"
+#include "platform/win/user.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool OnPath(const char* program)
+{
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Run(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// A virtual X server on the first free display from :51 on.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        for (int n = 51; n < 90 && name_.empty(); ++n) {
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                continue;
+            server_.start("Xvfb", {QString(":%1").arg(n), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+            if (!server_.waitForStarted(5000))
+                return;
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 5000 && server_.state() == QProcess::Running &&
+                   !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+                server_.waitForFinished(20);
+            if (server_.state() == QProcess::Running)
+                name_ = ":" + std::to_string(n);
+        }
+    }
+    ~VirtualDisplay()
+    {
+        server_.terminate();
+        server_.waitForFinished(3000);
+    }
+    const std::string& name() const { return name_; }
+
+    std::string xdotool(const std::string& args) const { return Run("DISPLAY=" + name_ + " xdotool " + args + " 2>/dev/null"); }
+    // With PD_SCREENSHOT_DIR set, the screen into that directory. X leaves
+    // the pointer out of screenshots; a cursor picture of the program's
+    // (resources/pictures) is put where the pointer is instead.
+    void screenshot(const std::string& file, const char* cursor = nullptr) const
+    {
+        const char* dir = std::getenv("PD_SCREENSHOT_DIR");
+        if (dir == nullptr)
+            return;
+        const std::string path = std::string(dir) + "/" + file;
+        Run("import -display " + name_ + " -window root '" + path + "' 2>/dev/null");
+        if (cursor == nullptr)
+            return;
+        std::istringstream where(xdotool("getmouselocation"));
+        int x = 0, y = 0;
+        char skip;
+        where >> skip >> skip >> x >> skip >> skip >> y;  // "x:640 y:512 ..."
+        const std::string picture = std::string(PD_FIXTURES_DIR) + "/../../resources/pictures/" + cursor;
+        Run("convert '" + path + "' '" + picture + "' -geometry +" + std::to_string(x - 16) + "+" + std::to_string(y - 16) +
+            " -composite '" + path + "' 2>/dev/null");
+    }
+    // Whether anything is drawn in the rectangle (it is not of one colour).
+    bool DrawnAt(int x, int y, int w, int h) const
+    {
+        const std::string out = Run("import -display " + name_ + " -window root -crop " + std::to_string(w) + "x" +
+                                    std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y) +
+                                    " -format '%[fx:standard_deviation]' info: 2>/dev/null");
+        return !out.empty() && std::atof(out.c_str()) > 0.01;
+    }
+
+private:
+    QProcess server_;
+    std::string name_;
+};
+
+struct Geometry {
+    int x = 0, y = 0, w = 0, h = 0;
+    std::string id = {};  // the X window
+    bool operator==(const Geometry& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+};
+
+// The visible top-level windows of the display, with their geometry.
+std::vector<Geometry> Windows(const VirtualDisplay& display)
+{
+    std::vector<Geometry> out;
+    std::istringstream ids(display.xdotool("search --onlyvisible --class desktop"));
+    for (std::string id; ids >> id;) {
+        std::istringstream g(display.xdotool("getwindowgeometry --shell " + id));
+        Geometry r;
+        r.id = id;
+        for (std::string line; std::getline(g, line);) {
+            const auto eq = line.find('=');
+            if (eq == std::string::npos)
+                continue;
+            const std::string key = line.substr(0, eq);
+            const int value = std::atoi(line.c_str() + eq + 1);
+            (key == "X" ? r.x : key == "Y" ? r.y : key == "WIDTH" ? r.w : key == "HEIGHT" ? r.h : r.x) =
+                key == "X" || key == "Y" || key == "WIDTH" || key == "HEIGHT" ? value : r.x;
+        }
+        if (r.w > 50 && r.h > 50)
+            out.push_back(r);
+    }
+    return out;
+}
+
+bool HasWindowAt(const VirtualDisplay& display, Geometry g)
+{
+    for (const Geometry& w : Windows(display))
+        if (w == g)
+            return true;
+    return false;
+}
+
+template <class Condition>
+bool WaitFor(Condition condition, int timeoutMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+// Layout of the prepared desktop (screen and client coordinates).
+constexpr Geometry mainGeometry{40, 40, 760, 440};
+constexpr Geometry archiveGeometry{820, 40, 420, 300};
+constexpr Geometry projectsGeometry{40, 540, 500, 300};
+constexpr POINT projectsIcon{20, 20}, archiveIcon{120, 20}, removeIcon{220, 20};
+constexpr POINT budgetIcon{20, 20}, letterIcon{120, 20};
+constexpr int frame = 4, caption = 20, menuBar = 18;
+constexpr POINT boxCentre{36, 20};
+
+POINT OnScreen(Geometry window, POINT client, bool withMenu)
+{
+    return {window.x + frame + client.x + boxCentre.x, window.y + frame + caption + (withMenu ? menuBar : 0) + client.y +
+                                                           boxCentre.y};
+}
+
+cvFolderIcon* Folder(const char* title, Geometry g, int openStatus)
+{
+    auto* f = new cvFolderIcon(nullptr, cvFolderIcon::GtNextDtlId(), "FOLDICON", title, cvFolderIcon::GtNextFolderNum(),
+                               POINT{77, 69}, cvDefaultFolderColor);
+    f->StLastOpenPos({g.x, g.y});
+    f->StLastOpenSize({g.w, g.h});
+    f->cvSetOpenStatus(openStatus);
+    return f;
+}
+
+// Main folder: Projects (closed; Budget and Letter in it), Archive (open,
+// empty) and a service that removes what is dropped on it.
+void PrepareDesktop(DesktopWorld& world)
+{
+    SaveDesktop(world, 1, [](cvFolderIcon& main) {
+        main.StLastOpenPos({mainGeometry.x, mainGeometry.y});
+        main.StLastOpenSize({mainGeometry.w, mainGeometry.h});
+        cvDesktopSettingFlags().StConfirmRemove(1);
+        cvFolderIcon* projects = Folder("Projects", projectsGeometry, 0);
+        cvFolderIcon* archive = Folder("Archive", archiveGeometry, 1);
+        main.AddFolderDetail(projectsIcon.x, projectsIcon.y, projects);
+        main.AddFolderDetail(archiveIcon.x, archiveIcon.y, archive);
+        main.AddFolderDetail(removeIcon.x, removeIcon.y,
+                             new cvServiceIcon(nullptr, cvFolderIcon::GtNextDtlId(), "CVDSKTOP", "Remove", CM_REMOVE));
+        projects->AddFolderDetail(budgetIcon.x, budgetIcon.y,
+                                  new cvDocumentIcon(nullptr, cvFolderIcon::GtNextDtlId(), "DOCICON", "Budget", 1, "TEXT", "MAIN"));
+        projects->AddFolderDetail(letterIcon.x, letterIcon.y,
+                                  new cvDocumentIcon(nullptr, cvFolderIcon::GtNextDtlId(), "DOCICON", "Letter", 2, "TEXT", "MAIN"));
+    });
+}
+
+// A press where the last one was, within the double-click time, would be a
+// double click: the user's hand pauses.
+void PauseAfterPress() { std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime() + 50)); }
+
+// Drags from one screen point to another (holding Ctrl for a copy); with a
+// screenshot name, the screen is taken just before the button goes up.
+void Drag(const VirtualDisplay& display, POINT from, POINT to, bool copy, const char* shot = nullptr)
+{
+    // (--sync would wait in vain when the pointer is already there.)
+    std::string steps = "mousemove " + std::to_string(from.x) + " " + std::to_string(from.y);
+    if (copy)
+        steps += " keydown ctrl";
+    steps += " mousedown 1";
+    for (int i = 1; i <= 8; ++i)
+        steps += " sleep 0.01 mousemove " + std::to_string(from.x + (to.x - from.x) * i / 8) + " " +
+                 std::to_string(from.y + (to.y - from.y) * i / 8);
+    if (shot != nullptr) {
+        display.xdotool(steps + " sleep 0.1");
+        display.screenshot(shot, "doccursor.cur");
+        steps.clear();
+    }
+    steps += " sleep 0.01 mouseup 1";
+    if (copy)
+        steps += " keyup ctrl";
+    display.xdotool(steps);
+}
+
+// The names in each folder's contents file, by folder number, from
+// deskfile's dump of the user's directory.
+std::map<int, std::vector<std::string>> DumpedContents(DesktopWorld& world)
+{
+    const std::string json = Run(BuiltProgram("deskfile") + " dump '" + world.host("C:\\DESK\\tester") + "' 2>/dev/null");
+    std::map<int, std::vector<std::string>> out;
+    const QJsonArray files = QJsonDocument::fromJson(QByteArray::fromStdString(json))["folderFiles"].toArray();
+    for (const QJsonValue& file : files)
+        for (const QJsonValue& entry : file["entries"].toArray())
+            out[file["folder"].toInt()].push_back(entry["record"]["name"].toString().toStdString());
+    return out;
+}
+
+TEST(EndToEnd, ArrangeDragCopyDropSaveAndReopen)
+{
+    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import"))
+        GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "a virtual display started";
+    DesktopWorld world;
+    world.setDisplay(display.name());
+    PrepareDesktop(world);
+
+    world.start({}, "yes");
+    ASSERT_NE(world.waitForMainWindow(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return HasWindowAt(display, mainGeometry) && HasWindowAt(display, archiveGeometry); }))
+        << "the main window and the folder window open at the last save";
+    for (POINT icon : {projectsIcon, archiveIcon, removeIcon}) {
+        const POINT at = OnScreen(mainGeometry, icon, true);
+        EXPECT_TRUE(WaitFor([&] { return display.DrawnAt(at.x - 16, at.y - 16, 32, 32); }))
+            << "an icon at its stored place " << icon.x << "," << icon.y;
+    }
+    const POINT empty = OnScreen(mainGeometry, {320, 20}, true);
+    EXPECT_FALSE(display.DrawnAt(empty.x - 16, empty.y - 16, 32, 32)) << "and none where none is stored";
+    display.screenshot("main-window.png");
+
+    // A double-click opens the sub-folder's window where it was last.
+    const POINT projects = OnScreen(mainGeometry, projectsIcon, true);
+    display.xdotool("mousemove --sync " + std::to_string(projects.x) + " " + std::to_string(projects.y) +
+                    " click --repeat 2 --delay 60 1");
+    ASSERT_TRUE(WaitFor([&] { return HasWindowAt(display, projectsGeometry); })) << "Projects opened";
+    display.screenshot("sub-folder.png");
+
+    // Select Budget, then drag it into Archive; Ctrl-drag a copy of Letter.
+    const POINT budget = OnScreen(projectsGeometry, budgetIcon, false);
+    display.xdotool("mousemove --sync " + std::to_string(budget.x) + " " + std::to_string(budget.y) + " click 1");
+    display.screenshot("selection.png");
+    PauseAfterPress();
+    const POINT archiveSpot = OnScreen(archiveGeometry, {40, 40}, false);
+    Drag(display, budget, archiveSpot, false, "drag.png");
+    EXPECT_TRUE(WaitFor([&] { return display.DrawnAt(archiveSpot.x - 16, archiveSpot.y - 16, 32, 32); }))
+        << "Budget arrived in Archive";
+    EXPECT_TRUE(WaitFor([&] { return !display.DrawnAt(budget.x - 16, budget.y - 16, 32, 32); }))
+        << "and left Projects";
+    const POINT letter = OnScreen(projectsGeometry, letterIcon, false);
+    const POINT archiveSpot2 = OnScreen(archiveGeometry, {160, 40}, false);
+    Drag(display, letter, archiveSpot2, true);
+    EXPECT_TRUE(WaitFor([&] { return display.DrawnAt(archiveSpot2.x - 16, archiveSpot2.y - 16, 32, 32); }))
+        << "a copy of Letter arrived in Archive";
+    EXPECT_TRUE(display.DrawnAt(letter.x - 16, letter.y - 16, 32, 32)) << "and Letter stayed in Projects";
+
+    // The original Letter dropped on the service: its ReceiveDrops sends
+    // the Remove command back to Projects, which asks first.
+    PauseAfterPress();
+    const POINT remove = OnScreen(mainGeometry, removeIcon, true);
+    Drag(display, letter, remove, false);
+    EXPECT_TRUE(WaitFor([&] {
+        for (const std::string& b : world.boxes())
+            if (b.find(DesktopWorld::Text(1510) + "\t" + DesktopWorld::Text(1511)) != std::string::npos)
+                return true;
+        return false;
+    })) << "the removal was asked";
+    EXPECT_TRUE(WaitFor([&] { return !display.DrawnAt(letter.x - 16, letter.y - 16, 32, 32); }))
+        << "and Letter was removed";
+
+    // Close with "Save Settings".
+    display.xdotool("mousemove --sync " + std::to_string(mainGeometry.x + 300) + " " + std::to_string(mainGeometry.y + 8) +
+                    " click 1 key alt+F4");
+    std::string dialog;
+    EXPECT_TRUE(WaitFor([&] {
+        for (const Geometry& w : Windows(display))
+            if (!(w == mainGeometry) && !(w == archiveGeometry) && !(w == projectsGeometry))
+                dialog = w.id;
+        return !dialog.empty();
+    })) << "the exit dialog";
+    display.screenshot("exit-dialog.png");
+    display.xdotool("windowfocus --sync " + dialog + " key Return");
+    EXPECT_EQ(world.finish(), 0);
+
+    auto contents = DumpedContents(world);
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(contents[1], (Names{"Projects", "Archive", "Remove"}));
+    EXPECT_EQ(contents[2], Names{}) << "Budget moved out of Projects, Letter removed";
+    EXPECT_EQ(contents[3], (Names{"Budget", "Letter"})) << "Budget moved and Letter copied into Archive";
+
+    // Again: the same windows at the same places.
+    world.start({}, "yes");
+    ASSERT_NE(world.waitForMainWindow(), nullptr);
+    EXPECT_TRUE(WaitFor([&] {
+        return HasWindowAt(display, mainGeometry) && HasWindowAt(display, archiveGeometry) &&
+               HasWindowAt(display, projectsGeometry);
+    })) << "reopened as saved";
+
+    // A second start while one runs: brought forward, nothing new.
+    EXPECT_EQ(world.startAnother(), 0);
+    EXPECT_EQ(Windows(display).size(), 3u);
+}
+
+}  // namespace
