@@ -6,6 +6,8 @@
 #include "core/dtmsgs.h"
 #include "dms/cvserv.h"
 #include "objects/cvfolder.h"
+#include "windows/dropicon.h"
+#include "windows/iconwind.h"
 
 void PdResetDesktopState()
 {
@@ -17,4 +19,6 @@ void PdResetDesktopState()
     cvDiskIO::StSaveInterruption(-1);
     cvServices::CurrentDataset = cvText();
     cvServices::playingintcall = 0;
+    cvIconWindow::PdResetFocusState();
+    cvDropIcon::PdResetDragState();
 }
