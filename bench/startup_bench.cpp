@@ -3,6 +3,7 @@
 // documents (and, beside it, an empty desktop: what the objects cost). The
 // program reports the moment itself (PD_PAINTED_EXIT) on the monotonic
 // clock this process reads before it starts the program.
+#include "core/resetstate.h"
 #include "core/cvdiskio.h"
 #include "core/dtglob.h"
 #include "core/globvars.h"
@@ -68,8 +69,7 @@ World MakeWorld(int documents)
     std::ofstream(w.root + "/c/WINDOWS/CVDSKTOP.INI") << "[switches]\ndeskdata=C:\\DESK\nuser=bench\n";
 
     PdMapDrive(3, (w.root + "/c").c_str());
-    cvGlobal::PdResetGlobals();
-    cvFolderIcon::PdResetFolders();
+    PdResetDesktopState();
     cvGlobal::DeskDir.StTextStr("C:\\DESK\\");
     cvGlobal::UserCode.StTextStr("bench");
     cvDiskIO::MainLocation = cvText();
@@ -86,10 +86,7 @@ World MakeWorld(int documents)
     }
     if (cvDiskIO().cvSaveAll() != 0)
         std::abort();
-    cvGlobal::MainFolder->FlushFolderDetail();
-    delete cvGlobal::MainFolder;
-    cvGlobal::MainFolder = nullptr;
-    cvGlobal::PdResetGlobals();
+    PdResetDesktopState();
     return w;
 }
 

@@ -5,8 +5,9 @@
 #include "core/dtglob.h"
 #include "core/dtmsgs.h"
 #include "dms/cvserv.h"
-#include "look/cvbitmap.h"
 #include "objects/cvfolder.h"
+#include "windows/dropicon.h"
+#include "windows/iconwind.h"
 
 void PdResetDesktopState()
 {
@@ -18,5 +19,6 @@ void PdResetDesktopState()
     cvDiskIO::StSaveInterruption(-1);
     cvServices::CurrentDataset = cvText();
     cvServices::playingintcall = 0;
-    cvBitmap::StBitmapInstance(nullptr);
+    cvIconWindow::PdResetFocusState();
+    cvDropIcon::PdResetDragState();
 }

@@ -82,8 +82,8 @@ public:
                  const char* const* animationNames = nullptr, int animationCount = 0);
     // A copy of source. move non-zero: the copy takes over source's number,
     // alias names and contents (source keeps no contents) and the window
-    // showing that number is told (message 1329). move 0: a new number and
-    // copies of every contained object, placed automatically.
+    // showing that number is told (DM_SETNEWFOLDERPTR). move 0: a new number
+    // and copies of every contained object, placed automatically.
     cvFolderIcon(std::int32_t id, cvFolderIcon& source, int move);
     // A copy of source (never a move).
     cvFolderIcon(std::int32_t id, const cvFolderIcon& source);
@@ -180,7 +180,8 @@ public:
     // order.
     void ReSortDetails();
     // The id (GtDetailId) of the object an arrow key moves to from the object
-    // with currentId (0: none has the focus), or 0. direction: 1225 to 1232.
+    // with currentId (0: none has the focus), or 0. direction: CM_KEYUP to
+    // CM_KEYSHIFTRIGHT.
     std::int32_t NearestActiveIcon(UINT direction, std::int32_t currentId) const;
 
     // ---- persistence ----
@@ -203,7 +204,7 @@ public:
     // ---- windows ----
 
     // For every sub-folder marked open, depth first, asks mainWindow to open
-    // it (message 1332).
+    // it (DM_CREATEAFOLDER).
     void cvOpenDetails(HWND mainWindow);
     // The window to switch to from this folder's with the keyboard, or none.
     HWND FindNextWindow(int forward) const;
@@ -214,7 +215,8 @@ public:
     // ignored).
     void cvRemoveAliasIcons(const char* listName);
     // Adds the objects of that list as alias objects: sent to window with
-    // message 1344 (wParam flag), or placed here when window is none.
+    // DM_ADDWINDOWDTL (shown when flag is non-zero), or placed here when
+    // window is none.
     void cvAddAliasIcons(const char* listName, HWND window, int flag);
     // The object an alias entry of a contents list stands for, or null.
     static cvCommonIcon* ReadAliasIcon(cvCommonIcon& aliasRecord, AliasStartArray* aliasStart);

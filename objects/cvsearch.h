@@ -67,7 +67,8 @@ public:
     // 0, or 1 when memory runs out.
     virtual int StSearchCriteria(const char* criteria, const char* commentCriteria, int profileSearch);
     // Has the parent window run the search with this object's criteria and
-    // scope (message 1165 or 1166). The DMS's scope is as before afterwards.
+    // scope (CM_PROFILESEARCH or CM_FULLTEXTSEARCH). The DMS's scope is as
+    // before afterwards.
     void OpenIcon() override;
     void IconInformation() override;
     // The search properties dialog: 0 after OK, -1 otherwise or without a parent

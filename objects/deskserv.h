@@ -1,6 +1,6 @@
 // cvServiceIcon: a menu command turned into an icon. Opening it runs the
 // command in the active window; icons dropped on it have the command run on
-// them in the window they came from. A print service (command 1136) carries
+// them in the window they came from. A print service (CM_PRINT) carries
 // the printer it prints on.
 //
 // Body (after the base body of cvServOrApp): extra data as a stored cvText

@@ -5,6 +5,7 @@
 #include "objects/cvfolder.h"
 #include "objects/fldrdtls.h"
 #include "objects/kindfactory.h"
+#include "objects/objmsgs.h"
 #include "platform/owl/window.h"
 #include "windows/visicon.h"
 
@@ -133,7 +134,7 @@ void cvDropIcon::DeselectAnyAncestors()
             continue;
         cvFolderIcon* dragged = cvAsSubFolder(d->icon->GtObject());
         if (dragged && IsAnAncestor(dragged->GtFolderNum()))
-            SendMessage(cvOrigDragWindow, DM_REMOTEDESELECT, 0, reinterpret_cast<LPARAM>(d->icon));
+            SendRemoteDeselect(cvOrigDragWindow, d->icon);
     }
 }
 
@@ -177,7 +178,7 @@ void cvDropIcon::RetrieveItems(POINT point)
     }
     if (!fromElsewhere && cvOrigDragWindow) {
         for (cvVisibleIcon* icon : dragged)
-            SendMessage(cvOrigDragWindow, DM_REMOTEDESELECT, 0, reinterpret_cast<LPARAM>(icon));
+            SendRemoteDeselect(cvOrigDragWindow, icon);
         SendMessage(cvOrigDragWindow, DM_REMOTECALLFOCUS, 0, 0);
     }
 }

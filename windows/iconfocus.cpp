@@ -4,6 +4,7 @@
 #include "core/deskset.h"
 #include "core/dtmsgs.h"
 #include "objects/cvfolder.h"
+#include "objects/objmsgs.h"
 #include "platform/owl/scroller.h"
 #include "windows/iconwind.h"
 #include "windows/visicon.h"
@@ -294,11 +295,11 @@ void cvIconWindow::DroppedHere(TMessage& msg)
     CalcScrollBars();
 }
 
-void cvIconWindow::RemoteDeselect(TMessage& msg) { DeselectAnIcon(reinterpret_cast<cvVisibleIcon*>(msg.LParam), 0); }
+void cvIconWindow::RemoteDeselect(TMessage& msg) { DeselectAnIcon(RemoteDeselectIcon(msg.LParam), 0); }
 
 void cvIconWindow::SetNewFolderPtr(TMessage& msg)
 {
-    folder = reinterpret_cast<cvFolderIcon*>(msg.LParam);
+    folder = SetNewFolderPtrFolder(msg.LParam);
     for (auto& [key, icon] : icons)
         icon->StFolder(folder);
 }
@@ -309,14 +310,14 @@ void cvIconWindow::WMRefreshAnIcon(TMessage& msg)
         icon->ReDisplay();
 }
 
-void cvIconWindow::CreateAFolder(TMessage& msg) { CreateChild(reinterpret_cast<cvFolderIcon*>(msg.LParam)); }
+void cvIconWindow::CreateAFolder(TMessage& msg) { CreateChild(CreateAFolderFolder(msg.LParam)); }
 
 void cvIconWindow::RemoteCallFocus(TMessage&) { FocusOnIcon(focusicon, 1); }
 
 void cvIconWindow::AddWindowDtlMessage(TMessage& msg)
 {
     const int flag = static_cast<int>(msg.WParam);
-    AddWindowDtl(reinterpret_cast<cvCommonIcon*>(msg.LParam), flag, -1, -1, flag, flag);
+    AddWindowDtl(AddWindowDtlObject(msg.LParam), flag, -1, -1, flag, flag);
 }
 
 void cvIconWindow::CanDropOnIcons(TMessage& msg) { msg.Result = 1; }

@@ -14,7 +14,6 @@ using D = DialogDriver;
 TEST_F(CommandsWorld, ProfileSearchAddsTheChosenDocumentAsAnIcon)
 {
     answers["results"] = "select";
-    cvGlobal::MainFolder->FlushFolderDetail();
     main->ClearListDetail();
     Command(CM_NEWPROFILESEARCH);
     EXPECT_EQ(DocumentsShown().size(), 1u);

@@ -4,6 +4,7 @@
 // classes registered. Records are compared as the bytes cvSave writes.
 #pragma once
 
+#include "core/resetstate.h"
 #include "core/dtglob.h"
 #include "look/cvbitmap.h"
 #include "objects/cvfolder.h"
@@ -67,15 +68,10 @@ class DefaultDesktop {
 public:
     DefaultDesktop()
     {
-        cvGlobal::PdResetGlobals();
-        cvFolderIcon::PdResetFolders();
+        PdResetDesktopState();
         EXPECT_EQ(cvGlobal::cvSetToDefault(), 0);
     }
-    ~DefaultDesktop()
-    {
-        cvGlobal::PdResetGlobals();
-        cvFolderIcon::PdResetFolders();
-    }
+    ~DefaultDesktop() { PdResetDesktopState(); }
     DefaultDesktop(const DefaultDesktop&) = delete;
     DefaultDesktop& operator=(const DefaultDesktop&) = delete;
 };

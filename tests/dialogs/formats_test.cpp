@@ -1,6 +1,7 @@
 // The icon format dialog on the default formats and on a single object.
 #include "look/iconfrmt.h"
 
+#include "core/resetstate.h"
 #include "core/dtmsgs.h"
 #include "objects/cvdocum.h"
 #include "tests/dialogs/dialog_world.h"
@@ -121,7 +122,7 @@ TEST_F(Formats, SingleObjectLookAndPictureOnlyWhenSaved)
 
 TEST_F(Formats, WithoutFormatsTheDialogReportsAndCloses)
 {
-    cvGlobal::PdResetGlobals();
+    PdResetDesktopState();
     EXPECT_EQ(cvRunDefaultFormats(nullptr), 0);
     ASSERT_EQ(world.boxes.size(), 1u);
     EXPECT_EQ(world.boxes[0].caption, "1615");

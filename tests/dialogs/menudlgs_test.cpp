@@ -1,4 +1,5 @@
 // The small dialogs of the menu commands, driven through their own loops.
+#include "core/resetstate.h"
 #include "core/deskset.h"
 #include "core/dialoghelp.h"
 #include "core/dtmsgs.h"
@@ -17,8 +18,8 @@ void Press(HWND dialog, int id) { SendDlgItemMessage(dialog, id, BM_CLICK, 0, 0)
 
 class SmallDialogs : public ::testing::Test {
 protected:
-    SmallDialogs() { cvDesktopSettingFlags::PdResetSettings(); }
-    ~SmallDialogs() override { cvDesktopSettingFlags::PdResetSettings(); }
+    SmallDialogs() { PdResetDesktopState(); }
+    ~SmallDialogs() override { PdResetDesktopState(); }
     DialogWorld w;
 };
 

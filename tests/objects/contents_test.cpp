@@ -53,6 +53,36 @@ protected:
     std::vector<std::unique_ptr<cvFolderIcon>> folders;
 };
 
+// An object that says when it is deleted.
+class Watched : public cvCommonIcon {
+public:
+    explicit Watched(bool& gone) : cvCommonIcon(nullptr, cvFolderIcon::GtNextDtlId(), "", ""), gone_(gone) {}
+    ~Watched() override { gone_ = true; }
+
+private:
+    bool& gone_;
+};
+
+TEST_F(ContentsTest, AFolderDeletesWhatItHoldsToAnyDepthUnlessAMoveTookIt)
+{
+    bool deep = false, near = false, removed = false;
+    auto* top = new cvFolderIcon(nullptr, cvFolderIcon::GtNextDtlId(), "F.ICO", "top", 60, POINT{77, 69},
+                                 cvDefaultFolderColor);
+    SubFolder(*SubFolder(*top, 61, 2, 2), 62, 2, 2)->AddFolderDetail(new Watched(deep));
+    top->AddFolderDetail(new Watched(near));
+    auto* taken = new Watched(removed);
+    top->AddFolderDetail(taken);
+    top->DelFolderDetail(taken, 0);
+
+    auto* moved = new cvFolderIcon(cvFolderIcon::GtNextDtlId(), *top, 1);
+    delete top;
+    EXPECT_FALSE(deep || near) << "the move took them";
+    delete moved;
+    EXPECT_TRUE(deep && near);
+    EXPECT_FALSE(removed) << "an entry taken out is no longer the folder's";
+    delete taken;
+}
+
 TEST_F(ContentsTest, ContentsListRoundTripsByteForByte)
 {
     cvFolderIcon* folder = NewFolder(1);

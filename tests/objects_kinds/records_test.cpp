@@ -86,7 +86,11 @@ std::vector<Record> CurrentRecords()
 
 class KindRecords : public ::testing::Test {
 protected:
-    void TearDown() override { PdResetDesktopState(); }
+    void TearDown() override
+    {
+        PdResetDesktopState();
+        cvBitmap::StBitmapInstance(nullptr);
+    }
     ScratchFile scratch;
 };
 

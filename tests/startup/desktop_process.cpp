@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 
+#include "core/resetstate.h"
 #include "core/cvdiskio.h"
 #include "core/deskset.h"
 #include "core/dtglob.h"
@@ -203,11 +204,5 @@ void SaveDesktop(DesktopWorld& world, int confirmToExit, const std::function<voi
     if (fill)
         fill(*main);
     EXPECT_EQ(cvDiskIO().cvSaveAll(), 0);
-    main->FlushFolderDetail();
-    delete main;
-    cvGlobal::MainFolder = nullptr;
-    cvGlobal::PdResetGlobals();
-    cvFolderIcon::PdResetFolders();
-    cvDesktopSettingFlags::PdResetSettings();
-    cvDiskIO::MainLocation = cvText();
+    PdResetDesktopState();
 }

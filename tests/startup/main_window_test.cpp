@@ -15,7 +15,7 @@ TEST_F(MainWindow, MenuKeysRestWhileTheDesktopIsAnIcon)
     const ACCEL keys[] = {{FVIRTKEY, VK_F7, 1131}};
     HACCEL table = CreateAcceleratorTable(keys, 1);
     app.HAccTable = table;
-    auto* w = new cvMainWindow(nullptr, const_cast<LPSTR>("Main"), main.get(), 0);
+    auto* w = new cvMainWindow(nullptr, const_cast<LPSTR>("Main"), main, 0);
     app.MainWindow = w;
     ASSERT_TRUE(w->Create());
     windows.push_back(w->HWindow);
@@ -36,7 +36,7 @@ TEST_F(MainWindow, ReopensTheFolderWindowsOpenAtTheLastSave)
     cvFolderIcon* closed = SubFolder(*main, "Closed", 90, 10);
     open->cvSetOpenStatus(1);
     closed->cvSetOpenStatus(0);
-    auto* w = new cvMainWindow(nullptr, const_cast<LPSTR>("Main"), main.get(), 0);
+    auto* w = new cvMainWindow(nullptr, const_cast<LPSTR>("Main"), main, 0);
     ASSERT_TRUE(w->Create());
     windows.push_back(w->HWindow);
     DrainMessages();
@@ -53,7 +53,7 @@ TEST_F(MainWindow, ReopensTheFolderWindowsOpenAtTheLastSave)
 TEST_F(MainWindow, OpensMaximizedWhenItWasSavedSo)
 {
     main->cvSetOpenStatus(3);
-    auto* w = new cvMainWindow(nullptr, const_cast<LPSTR>("Main"), main.get(), 0);
+    auto* w = new cvMainWindow(nullptr, const_cast<LPSTR>("Main"), main, 0);
     ASSERT_TRUE(w->Create());
     windows.push_back(w->HWindow);
     DrainMessages();

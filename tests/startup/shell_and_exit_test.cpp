@@ -1,6 +1,7 @@
 // Shell mode from system.ini, and what the exit dialog says.
 #include <gtest/gtest.h>
 
+#include "core/resetstate.h"
 #include "core/deskset.h"
 #include "core/dtstart.h"
 #include "core/dtstring.h"
@@ -93,7 +94,7 @@ TEST(ExitDialog, SaysWhatEndsAndOffersToSave)
         EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 3);
         dialog.Destroy();
     }
-    cvDesktopSettingFlags::PdResetSettings();
+    PdResetDesktopState();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/deskset.h"
 #include "core/dtmsgs.h"
 #include "core/dtglob.h"
+#include "core/resetstate.h"
 #include "core/globvars.h"
 #include "look/cvicoinf.h"
 #include "objects/cvdocum.h"
@@ -42,11 +43,7 @@ class WindowWorld : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        cvFolderIcon::PdResetFolders();
-        cvDesktopSettingFlags::PdResetSettings();
-        cvIconWindow::PdResetFocusState();
-        cvDropIcon::PdResetDragState();
-        cvDiskIO::cvFileVersion = CV_FILEVERSION;
+        PdResetDesktopState();
         cvGlobal::globvariable = new cvGlobalVars;
         for (int kind = 0; kind < cvGlobalVars::formatCount; ++kind) {
             auto* format = new cvCommonIcon(nullptr, kind + 1, "FORMAT", "format");
@@ -54,8 +51,8 @@ protected:
             cvGlobal::globvariable->SetFormats(kind, format);
         }
         cvGlobal::issysmgr = 1;
-        main = NewFolder("Main", cvMainFolderNumber, {100, 100}, {600, 400});
-        cvGlobal::MainFolder = main.get();
+        main = NewFolder("Main", cvMainFolderNumber, {100, 100}, {600, 400}).release();
+        cvGlobal::MainFolder = main;
     }
     void TearDown() override
     {
@@ -65,19 +62,8 @@ protected:
                     delete w;
         windows.clear();
         DrainMessages();
-        if (main)
-            main->FlushFolderDetail();
-        main.reset();
-        cvGlobal::MainFolder = nullptr;
-        cvGlobal::issysmgr = 0;
-        for (int kind = 0; kind < cvGlobalVars::formatCount; ++kind)
-            delete cvGlobal::globvariable->GetFormats(kind);
-        delete cvGlobal::globvariable;
-        cvGlobal::globvariable = nullptr;
-        cvIconWindow::PdResetFocusState();
-        cvDropIcon::PdResetDragState();
-        cvFolderIcon::PdResetFolders();
-        cvDesktopSettingFlags::PdResetSettings();
+        PdResetDesktopState();
+        main = nullptr;
     }
 
     static std::unique_ptr<cvFolderIcon> NewFolder(const char* name, std::int32_t number, POINT pos, POINT size)
@@ -104,7 +90,7 @@ protected:
     // The main window (no owner) on the main folder.
     cvWindow* OpenMain()
     {
-        auto* w = new cvWindow(nullptr, const_cast<LPSTR>("Main"), main.get());
+        auto* w = new cvWindow(nullptr, const_cast<LPSTR>("Main"), main);
         EXPECT_TRUE(w->Create());
         windows.push_back(w->HWindow);
         DrainMessages();
@@ -190,6 +176,7 @@ protected:
     }
 
     DeskWorld desk;
-    std::unique_ptr<cvFolderIcon> main;
+    // The main folder, which the globals own.
+    cvFolderIcon* main = nullptr;
     std::vector<HWND> windows;
 };
