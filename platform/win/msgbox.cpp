@@ -182,6 +182,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
         box.resize(box.sizeHint());
         box.show();
         ShowWindow(frame, SW_SHOW);
+        // The box takes the keyboard, so that Enter and Esc answer it.
+        SetActiveWindow(frame);
     } else {
         box.setWindowModality(Qt::NonModal);
         box.show();
