@@ -1,8 +1,16 @@
-// The installation program. Not there yet: it says so and ends.
-#include <cstdio>
+// The installation program: asks where to install, copies the desktop from
+// the installation source it was started from, and writes deskdata.ini.
+#include "setup/initdesk.h"
+#include "platform/win/winmain.h"
 
-int main()
+int WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int cmdShow)
 {
-    std::puts("Corvane Paperdesk installer: not built yet.");
-    return 0;
+    // Without its string file the program has no words to say why.
+    if (cvFindSetupStrings() != 0)
+        return 0;
+    cvSetupDlgApp app("Corvane Paperdesk", instance, prevInstance, cmdLine, cmdShow);
+    app.Run();
+    return app.Status;
 }
+
+int main(int argc, char** argv) { return PdRunWinMain(argc, argv, WinMain); }
