@@ -216,12 +216,14 @@ void cvSetupDlg::cvSetupBrowse(TMessage&)
         ids[cvBrowseCaptionDirs] = echoProgsBrowseCaption;
     else if (currentfieldtype == echoDataField)
         ids[cvBrowseCaptionDirs] = echoDataBrowseCaption;
+    // The focus coming back when the browser closes may name another field.
+    TEdit* field = currentfield;
     char path[cvSetupTextSize + 1] = {};
-    currentfield->GetText(path, sizeof path);
+    field->GetText(path, sizeof path);
     FileDirBrowseDlg browser(this, path, sizeof path, filesMode ? 1 : 0, ids);
     if (browser.Execute() == IDOK)
-        currentfield->SetText(path);
-    SetFocus(currentfield->HWindow);
+        field->SetText(path);
+    SetFocus(field->HWindow);
 }
 
 void cvSetupDlg::cvSetupHelp(TMessage&) { WinHelp(HWindow, helpFile, HELP_CONTENTS, 0); }
