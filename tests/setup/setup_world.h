@@ -55,6 +55,7 @@ public:
             total += static_cast<long>(content.size());
         }
         drives.writeFile("SRC/OTHER.INI", "[x]\n");
+        total += 4;
         drives.writeFile("SRC/README.TXT", "not copied");
         for (const char* icon : {"cvicons/letter.ico", "cvicons/report.bmp", "data/DESKDATA.TXT"}) {
             drives.writeFile(std::string("SRC/") + icon, icon);
