@@ -206,6 +206,7 @@ BOOL cvProgressControl::RegisterControlClass(HINSTANCE instance)
     wc.lpfnWndProc = DefWindowProc;
     wc.hInstance = instance;
     wc.hCursor = PdStandardCursor(IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
     wc.lpszClassName = className;
     return RegisterClass(&wc) != 0;
 }
@@ -217,6 +218,8 @@ const TResponseTable& cvProgressControl::GetResponseTable() const
     });
     return table;
 }
+
+void cvProgressControl::WMPaint(TMessage& msg) { TWindow::WMPaint(msg); }
 
 void cvProgressControl::PCSetProgress(TMessage& msg)
 {

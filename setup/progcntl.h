@@ -4,13 +4,15 @@
 // and the final report.
 #pragma once
 
+#include "core/dtmsgs.h"
 #include "platform/owl/controls.h"
 #include "platform/owl/dialog.h"
 
 #include <cstdint>
 
-// Private messages of the background window and of the bar.
-inline constexpr UINT SM_DLGSTART = 1524;
+// Private messages of the background window and of the bar. The first is
+// the number of the desktop's own start-up message.
+inline constexpr UINT SM_DLGSTART = DM_STARTUP;
 inline constexpr UINT SM_BARSTART = 1525;
 inline constexpr UINT SM_REPORTSTART = 1526;
 inline constexpr UINT PC_SETPROGRESS = 1556;
@@ -45,6 +47,8 @@ public:
     cvProgressControl(TWindow* parent, int resourceId, TApplication* module = nullptr);
 
     void Paint(HDC dc, PAINTSTRUCT& ps) override;
+    // Paints through Paint, not as a plain control.
+    void WMPaint(TMessage& msg) override;
     void PCSetProgress(TMessage& msg);
     LPSTR GetClassName() override;
     const TResponseTable& GetResponseTable() const override;
