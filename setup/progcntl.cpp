@@ -224,6 +224,7 @@ void cvProgressControl::WMPaint(TMessage& msg) { TWindow::WMPaint(msg); }
 void cvProgressControl::PCSetProgress(TMessage& msg)
 {
     percentage = static_cast<std::int16_t>(msg.WParam);
+
     InvalidateRect(HWindow, nullptr, FALSE);
     UpdateWindow(HWindow);
 }
