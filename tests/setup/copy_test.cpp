@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -161,6 +162,30 @@ TEST(SetupCopy, CancelStopsAfterTheCurrentBlockAndLeavesNoPartOfTheFile)
     EXPECT_FALSE(fs::exists(w.drives.hostPath("PROG/CVDSKTOP.EXE")));
     EXPECT_FALSE(fs::exists(w.drives.hostPath("PROG/deskdata.ini")));
     ExpectOnlyWholeFiles(w);
+}
+
+TEST(SetupCopy, ATargetThatCannotBeWrittenFailsTheCopyAndLeavesNothing)
+{
+    for (const bool readOnly : {false, true}) {
+        SetupWorld w;
+        w.Source();
+        Destinations(w);
+        if (readOnly) {
+            // Permissions do not hold for the super-user.
+            if (geteuid() == 0)
+                continue;
+            fs::permissions(w.drives.hostPath("PROG"), fs::perms::owner_read | fs::perms::owner_exec,
+                            fs::perm_options::replace);
+        } else {
+            // Something under the copy's own temporary name that cannot go.
+            fs::create_directories(w.drives.hostPath("PROG/~INSTALL.TMP/x"));
+        }
+        EXPECT_EQ(RunProgress(), IDCANCEL) << readOnly;
+        EXPECT_EQ(TestContinue, 0);
+        EXPECT_FALSE(fs::exists(w.drives.hostPath("PROG/CVDSKTOP.EXE"))) << readOnly;
+        EXPECT_FALSE(fs::exists(w.drives.hostPath("PROG/deskdata.ini"))) << readOnly;
+        fs::permissions(w.drives.hostPath("PROG"), fs::perms::owner_all, fs::perm_options::replace);
+    }
 }
 
 constexpr char fullDiskEnv[] = "PD_SETUP_FULL_DISK";
