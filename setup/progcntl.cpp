@@ -223,7 +223,11 @@ void cvProgressControl::WMPaint(TMessage& msg) { TWindow::WMPaint(msg); }
 
 void cvProgressControl::PCSetProgress(TMessage& msg)
 {
+    // The copy sends the share after every block; most leave it as it was.
+    const auto shown = percentage;
     percentage = static_cast<std::int16_t>(msg.WParam);
+    if (percentage == shown && msg.WParam != 0)
+        return;
 
     InvalidateRect(HWindow, nullptr, FALSE);
     UpdateWindow(HWindow);
