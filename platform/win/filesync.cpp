@@ -8,12 +8,21 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 BOOL PdFlushFile(HFILE file)
 {
     pdfiles::HandleLock handle(file);
     return handle && handle->flush() ? TRUE : FALSE;
+}
+
+BOOL PdCopyFileMode(HFILE source, HFILE target)
+{
+    if (!pdfiles::isHandle(source) || !pdfiles::isHandle(target))
+        return FALSE;
+    struct stat st {};
+    return fstat(source, &st) == 0 && fchmod(target, st.st_mode & 0777) == 0 ? TRUE : FALSE;
 }
 
 BOOL PdFlushDirectory(LPCSTR dosDirectory)

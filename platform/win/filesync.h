@@ -30,3 +30,7 @@ BOOL PdReplaceFile(LPCSTR from, LPCSTR to);
 
 // Whether a name exists as any entry (a link is not followed).
 BOOL PdNameExists(LPCSTR path);
+
+// Gives target the permission bits of source (a program file stays one),
+// both open handles; TRUE on success.
+BOOL PdCopyFileMode(HFILE source, HFILE target);

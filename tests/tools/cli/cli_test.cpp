@@ -46,6 +46,7 @@ const std::vector<Program> programs = {
      {"create", "dataset add", "dataset list", "group add", "group list", "user add", "user list", "app add",
       "app list", "import", "search profile", "search text", "export", "check", "upgrade", "--version"}},
     {"deskfile", {"dump DIR", "check DIR", "rewrite DIR", "alias FILE", "--version"}},
+    {"initdesk", {"program directory", "data directory", "deskdata.ini", "PAPERDESK_DRIVES", "--version"}},
 };
 
 TEST(CommandLine, HelpNamesEverythingAndVersionAnswers)
