@@ -7,6 +7,7 @@
 // save again to the same bytes: reading and writing agree.
 #include "access/cvaccess.h"
 #include "core/cvdiskio.h"
+#include "core/deskset.h"
 #include "core/dtglob.h"
 #include "core/menuitem.h"
 #include "fuzz_files.h"
@@ -35,6 +36,9 @@ void Forget()
     cvGlobal::PdResetGlobals();
     cvGlobalMenu::menuarray.flush(TShouldDelete::Delete);
     cvFolderIcon::PdResetFolders();
+    // Each read as at a program's start: the formats come before the
+    // settings in the file and are read with the settings in force.
+    cvDesktopSettingFlags::PdResetSettings();
 }
 
 } // namespace
@@ -106,7 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fputs("a saved desktop does not read again\n", stderr);
         std::abort();
     }
-    if (saveInto("Z:\\AGAIN\\", "AGAIN") != first) {
+    const auto again = saveInto("Z:\\AGAIN\\", "AGAIN");
+    if (again != first) {
+        for (std::size_t i = 0; i < std::max(first.size(), again.size()); ++i)
+            if (i >= first.size() || i >= again.size() || first[i] != again[i])
+                std::fprintf(stderr, "%s differs\n", (i < first.size() ? first[i] : again[i]).first.c_str());
         std::fputs("a saved desktop saves again to other bytes\n", stderr);
         std::abort();
     }
