@@ -89,7 +89,21 @@ bool decodePositions(std::string_view bytes, const std::vector<std::uint32_t>& c
 
 void putVarint(std::string& out, std::uint64_t v);
 // Reads one number at p, advancing it; false at the end or on a malformed one.
-bool getVarint(const char*& p, const char* end, std::uint64_t& v);
+inline bool getVarint(const char*& p, const char* end, std::uint64_t& v)
+{
+    if (p < end && !(*p & 0x80)) {
+        v = static_cast<unsigned char>(*p++);
+        return true;
+    }
+    v = 0;
+    for (int shift = 0; shift < 64 && p < end; shift += 7) {
+        const auto c = static_cast<unsigned char>(*p++);
+        v |= static_cast<std::uint64_t>(c & 0x7f) << shift;
+        if (!(c & 0x80))
+            return true;
+    }
+    return false;
+}
 
 // A prepared statement of the index, kept for reuse: binding a parameter
 // again starts it afresh.

@@ -103,6 +103,9 @@ std::uint32_t LengthCache::length(Sql& load, DocId doc)
 
 Index::Index(sqlite3* db) : db_(db)
 {
+    // A search walks a word's blocks; SQLite's default page cache of 2 MiB
+    // would read a frequent word's blocks again from the file each time.
+    sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     // A rolled-back write takes what is known of the words with it.
     previousHookArg_ = sqlite3_rollback_hook(db, forgetTerms, this);
 }
