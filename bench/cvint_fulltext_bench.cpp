@@ -299,18 +299,27 @@ void runCorpus(Corpus& c, int importRuns)
                 "Xap cold", "top-20 lists");
     auto store = std::make_unique<cvstore::Store>(c.storePath(), false);
     auto xapian = std::make_unique<Xapian::Database>(c.xapianPath());
+    std::vector<double> storeOpens, xapianOpens;
     for (const auto& q : queryClasses()) {
         const cvft::Query parsed = *cvcrit::parseFullText(q.text);
         const auto [ourWarm, ourCold] = timeRuns(50, 7, [&](bool cold) {
-            if (cold)
+            if (cold) {
+                store.reset();
+                const auto open = std::chrono::steady_clock::now();
                 store = std::make_unique<cvstore::Store>(c.storePath(), false);
+                storeOpens.push_back(seconds(open));
+            }
             const auto start = std::chrono::steady_clock::now();
             (void)storeSearch(*store, parsed);
             return seconds(start);
         });
         const auto [xWarm, xCold] = timeRuns(50, 7, [&](bool cold) {
-            if (cold)
+            if (cold) {
+                xapian.reset();
+                const auto open = std::chrono::steady_clock::now();
                 xapian = std::make_unique<Xapian::Database>(c.xapianPath());
+                xapianOpens.push_back(seconds(open));
+            }
             const auto start = std::chrono::steady_clock::now();
             (void)xapianSearch(*xapian, q.xapian);
             return seconds(start);
@@ -319,7 +328,9 @@ void runCorpus(Corpus& c, int importRuns)
         std::printf("%-12s %-24s %10.3f %10.3f %10.3f %10.3f  %s\n", q.name, q.text.c_str(), ourWarm, xWarm, ourCold,
                     xCold, compare(a, b).c_str());
     }
-    std::printf("(times in ms, medians of 50 warm and 7 cold runs)\n");
+    std::printf("(times in ms, medians of 50 warm and 7 cold runs; opening, not counted in cold: store %.3f, "
+                "Xapian %.3f)\n",
+                median(storeOpens) * 1e3, median(xapianOpens) * 1e3);
 }
 
 }  // namespace

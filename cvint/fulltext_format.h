@@ -6,6 +6,8 @@
 //               order, each with its number of documents, the largest count
 //               of the word in one of them and the shortest of them, so that
 //               a search can pass over a block without reading it;
+//   ft_positions each block's positions, apart so that the documents of
+//               many blocks share a page;
 //   ft_docs     each document's words (to remove them) and name length;
 //   ft_lengths  document lengths in words, LengthsPerChunk to a row;
 //   ft_stats    the number of documents and of words in them.
@@ -39,7 +41,9 @@ CREATE TABLE IF NOT EXISTS ft_blocks(
   count INTEGER NOT NULL,
   max_count INTEGER NOT NULL,
   min_length INTEGER NOT NULL,
-  docs BLOB NOT NULL,
+  docs BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS ft_positions(
+  block INTEGER PRIMARY KEY,
   positions BLOB NOT NULL);
 CREATE INDEX IF NOT EXISTS ft_blocks_by_term ON ft_blocks(term, last_doc, count, max_count, min_length);
 CREATE TABLE IF NOT EXISTS ft_docs(

@@ -231,6 +231,7 @@ void Index::takeBlock(Sql& st, std::vector<Entry>& out, std::unordered_map<DocId
         lengthBound[docs[i]] = shortest;
     }
     sql("DELETE FROM ft_blocks WHERE id = ?").bind(1, id).run();
+    sql("DELETE FROM ft_positions WHERE block = ?").bind(1, id).run();
 }
 
 Index::TermState* Index::termState(const std::string& term)
@@ -288,14 +289,17 @@ void Index::append(TermState& state, const std::vector<Entry>& entries,
         }
         const EncodedBlock bytes = encodeBlock(entries.data(), entries.data() + end, state.lastDoc);
         sql("UPDATE ft_blocks SET last_doc = ?, count = count + ?, max_count = max(max_count, ?), "
-            "min_length = min(min_length, ?), docs = docs || ?, positions = positions || ? WHERE id = ?")
+            "min_length = min(min_length, ?), docs = docs || ? WHERE id = ?")
             .bind(1, std::int64_t{entries[end - 1].doc})
             .bind(2, static_cast<std::int64_t>(end))
             .bind(3, std::int64_t{most})
             .bind(4, std::int64_t{least})
             .bindBlob(5, bytes.docs)
-            .bindBlob(6, bytes.positions)
-            .bind(7, state.tailBlock)
+            .bind(6, state.tailBlock)
+            .run();
+        sql("UPDATE ft_positions SET positions = positions || ? WHERE block = ?")
+            .bindBlob(1, bytes.positions)
+            .bind(2, state.tailBlock)
             .run();
         state.tailCount += end;
         start = end;
@@ -325,7 +329,9 @@ void Index::insertBetween(TermState& state, const std::vector<Entry>& entries,
     range.reset();
     std::vector<Entry> stored;
     std::unordered_map<DocId, std::uint32_t> storedBound;
-    auto& byId = sql("SELECT id, docs, positions, min_length FROM ft_blocks WHERE id = ?");
+    auto& byId = sql(
+        "SELECT b.id, b.docs, p.positions, b.min_length FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
+        "WHERE b.id = ?");
     for (const auto id : blocks) {
         byId.bind(1, id);
         if (!byId.step())
@@ -344,9 +350,9 @@ void Index::writeBlocks(std::int64_t termId, const std::vector<Entry>& entries,
                         const std::unordered_map<DocId, std::uint32_t>& lengthOf,
                         const std::unordered_map<DocId, std::uint32_t>& storedBound)
 {
-    auto& insert = sql(
-        "INSERT INTO ft_blocks(term, last_doc, count, max_count, min_length, docs, positions) "
-        "VALUES(?, ?, ?, ?, ?, ?, ?)");
+    auto& insert =
+        sql("INSERT INTO ft_blocks(term, last_doc, count, max_count, min_length, docs) VALUES(?, ?, ?, ?, ?, ?)");
+    auto& insertPositions = sql("INSERT INTO ft_positions(block, positions) VALUES(?, ?)");
     for (std::size_t start = 0; start < entries.size(); start += BlockSize) {
         const std::size_t end = std::min(entries.size(), start + BlockSize);
         std::uint32_t blockMax = 0, blockMin = UINT32_MAX;
@@ -365,8 +371,8 @@ void Index::writeBlocks(std::int64_t termId, const std::vector<Entry>& entries,
             .bind(4, std::int64_t{blockMax})
             .bind(5, std::int64_t{blockMin})
             .bindBlob(6, bytes.docs)
-            .bindBlob(7, bytes.positions)
             .run();
+        insertPositions.bind(1, sqlite3_last_insert_rowid(db_)).bindBlob(2, bytes.positions).run();
     }
 }
 
@@ -402,7 +408,9 @@ void Index::remove(DocId doc)
         return;
     lengths_.clear();
     terms_.clear();
-    auto& block = sql("SELECT id, docs, positions, min_length FROM ft_blocks WHERE term = ? AND last_doc >= ? ORDER BY last_doc LIMIT 1");
+    auto& block = sql(
+        "SELECT b.id, b.docs, p.positions, b.min_length FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
+        "WHERE b.term = ? AND b.last_doc >= ? ORDER BY b.last_doc LIMIT 1");
     const std::unordered_map<DocId, std::uint32_t> none;
     for (const auto termId : *ids) {
         block.bind(1, termId).bind(2, std::int64_t{doc});
@@ -436,7 +444,9 @@ std::string Index::bodyText(DocId doc)
     if (!ids)
         return {};
     auto& term = sql("SELECT term FROM ft_terms WHERE id = ?");
-    auto& block = sql("SELECT docs, positions FROM ft_blocks WHERE term = ? AND last_doc >= ? ORDER BY last_doc LIMIT 1");
+    auto& block = sql(
+        "SELECT b.docs, p.positions FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
+        "WHERE b.term = ? AND b.last_doc >= ? ORDER BY b.last_doc LIMIT 1");
     std::vector<DocId> docs;
     std::vector<std::uint32_t> counts;
     std::vector<std::vector<std::uint32_t>> positions;

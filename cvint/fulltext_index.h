@@ -78,6 +78,9 @@ public:
     // among those that accept lets through; accept is asked only about
     // documents that would enter the list.
     std::vector<Ranked> search(const Query& query, std::size_t limit, const std::function<bool(DocId)>& accept);
+    // Prepares what a search needs, so that a new connection's first search
+    // runs as fast as any; the index's tables must exist.
+    void prepareSearch();
 
 private:
     struct PendingDoc {

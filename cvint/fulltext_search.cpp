@@ -18,6 +18,20 @@ namespace {
 
 constexpr double K1 = 1.2, B = 0.75;
 
+// The statements of a search, all prepared at once by prepareSearch().
+const char* const BlockDocs = "SELECT docs FROM ft_blocks WHERE id = ?";
+const char* const BlockPositions = "SELECT positions FROM ft_positions WHERE block = ?";
+const char* const WordBlocks =
+    "SELECT b.id, b.last_doc, b.count, b.max_count, b.min_length FROM ft_terms t "
+    "JOIN ft_blocks b ON b.term = t.id WHERE t.term = ? ORDER BY b.last_doc";
+const char* const TermBlocks =
+    "SELECT id, last_doc, count, max_count, min_length FROM ft_blocks WHERE term = ? ORDER BY last_doc";
+const char* const PrefixWords = "SELECT id FROM ft_terms WHERE term >= ? AND term < ?";
+const char* const BeginRead = "SAVEPOINT ft_search";
+const char* const EndRead = "RELEASE ft_search";
+const char* const Stats = "SELECT docs, words FROM ft_stats WHERE id = 1";
+const char* const Lengths = "SELECT lengths FROM ft_lengths WHERE chunk = ?";
+
 [[noreturn]] void damaged()
 {
     throw cvstore::StoreError("the full-text index is damaged");
@@ -532,8 +546,7 @@ public:
         : index_(index),
           docs_(docs),
           average_(average),
-          sql_{index.sql("SELECT docs FROM ft_blocks WHERE id = ?"),
-               index.sql("SELECT positions FROM ft_blocks WHERE id = ?")}
+          sql_{index.sql(BlockDocs), index.sql(BlockPositions)}
     {
     }
 
@@ -560,9 +573,7 @@ public:
 private:
     std::unique_ptr<TermLeaf> word(const std::string& text)
     {
-        auto& rows = index_.sql(
-            "SELECT b.id, b.last_doc, b.count, b.max_count, b.min_length FROM ft_terms t "
-            "JOIN ft_blocks b ON b.term = t.id WHERE t.term = ? ORDER BY b.last_doc");
+        auto& rows = index_.sql(WordBlocks);
         rows.bind(1, text);
         auto leaf = std::make_unique<TermLeaf>(sql_, rows);
         return leaf->empty() ? nullptr : std::move(leaf);
@@ -573,7 +584,7 @@ private:
     {
         std::string after = text;
         after.back() = static_cast<char>(static_cast<unsigned char>(after.back()) + 1);
-        auto& range = index_.sql("SELECT id FROM ft_terms WHERE term >= ? AND term < ?");
+        auto& range = index_.sql(PrefixWords);
         range.bind(1, text).bind(2, after);
         std::vector<std::int64_t> found;
         while (range.step())
@@ -582,8 +593,7 @@ private:
         if (found.empty())
             return nullptr;
         std::vector<std::unique_ptr<TermLeaf>> words;
-        auto& rows = index_.sql(
-            "SELECT id, last_doc, count, max_count, min_length FROM ft_blocks WHERE term = ? ORDER BY last_doc");
+        auto& rows = index_.sql(TermBlocks);
         for (const auto id : found) {
             rows.bind(1, id);
             words.push_back(std::make_unique<TermLeaf>(sql_, rows));
@@ -607,13 +617,19 @@ private:
     Statements sql_;
 };
 
+void Index::prepareSearch()
+{
+    for (const char* text : {BlockDocs, BlockPositions, WordBlocks, TermBlocks, PrefixWords, BeginRead, EndRead, Stats, Lengths})
+        sql(text);
+}
+
 std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const std::function<bool(DocId)>& accept)
 {
     if (pendingSet_.size())
         flush();
     const bool outside = sqlite3_get_autocommit(db_);
     // One read transaction: every statement sees the same index.
-    sql("SAVEPOINT ft_search").run();
+    sql(BeginRead).run();
     struct Release {
         Sql& release;
         ~Release()
@@ -624,9 +640,9 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
                 // A read-only savepoint always releases; nothing to undo.
             }
         }
-    } release{sql("RELEASE ft_search")};
+    } release{sql(EndRead)};
 
-    auto& stats = sql("SELECT docs, words FROM ft_stats WHERE id = 1");
+    auto& stats = sql(Stats);
     stats.reset();
     if (!stats.step())
         return {};
@@ -656,7 +672,7 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
         if (auto a = build.atom(term))
             excluded.push_back(std::move(*a));
 
-    auto& loadLength = sql("SELECT lengths FROM ft_lengths WHERE chunk = ?");
+    auto& loadLength = sql(Lengths);
     std::vector<Ranked> best;  // a heap with the worst on top
     std::vector<std::uint32_t> first, other;
     DocId d = 1;
