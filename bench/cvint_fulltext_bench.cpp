@@ -286,8 +286,14 @@ void runCorpus(Corpus& c, int importRuns)
     }
     const double n = static_cast<double>(c.files.size());
     std::printf("\n== %s corpus: %zu documents, %.1f MB of text\n", c.name, c.files.size(), c.bytes / 1e6);
-    std::printf("import (docs/s, median of %d)   store %.0f   Xapian %.0f   ratio %.2f\n", importRuns,
+    std::printf("import (docs/s, median of %d)   store %.0f   Xapian %.0f   ratio %.2f   (runs: store", importRuns,
                 n / median(ours), n / median(theirs), median(theirs) / median(ours));
+    for (const double t : ours)
+        std::printf(" %.0f", n / t);
+    std::printf(", Xapian");
+    for (const double t : theirs)
+        std::printf(" %.0f", n / t);
+    std::printf(")\n");
     const auto storeBytes = treeSize(c.storePath()), xapianBytes = treeSize(c.xapianPath());
     const auto index = indexBytes(c.storePath());
     std::printf("size (MB)   corpus %.1f   store %.1f (%.2fx corpus, document copies included)   "

@@ -9,7 +9,8 @@
 //   ft_positions each block's positions, apart so that the documents of
 //               many blocks share a page;
 //   ft_docs     each document's words (to remove them) and name length;
-//   ft_lengths  document lengths in words, LengthsPerChunk to a row;
+//   ft_lengths  document lengths in words, 4 bytes each (little-endian),
+//               LengthsPerChunk to a row;
 //   ft_stats    the number of documents and of words in them.
 #pragma once
 
@@ -26,7 +27,8 @@ namespace cvft {
 using DocId = std::uint32_t;
 constexpr DocId NoDoc = UINT32_MAX;
 constexpr std::size_t BlockSize = 128;
-constexpr DocId LengthsPerChunk = 1024;
+// Lengths are read a chunk at a time: few reads for a search over many documents.
+constexpr DocId LengthsPerChunk = 16384;
 // Longer words are not indexed; they still take a position.
 constexpr std::size_t MaxWordBytes = 64;
 

@@ -92,13 +92,19 @@ std::uint32_t LengthCache::length(Sql& load, DocId doc)
     const DocId chunk = doc / LengthsPerChunk;
     if (chunk >= chunks_.size())
         chunks_.resize(chunk + 1);
-    auto& lengths = chunks_[chunk];
-    if (lengths.empty()) {
+    auto& bytes = chunks_[chunk];
+    if (bytes.empty()) {
         load.bind(1, std::int64_t{chunk});
-        lengths = load.step() ? chunkFromBytes(load.blob(0)) : std::vector<std::uint32_t>(LengthsPerChunk, 0);
+        if (load.step())
+            bytes.assign(load.blob(0));
         load.reset();
+        if (bytes.empty())
+            bytes.assign(LengthsPerChunk * 4, '\0');
+        else if (bytes.size() != LengthsPerChunk * 4)
+            corrupt();
     }
-    return lengths[doc % LengthsPerChunk];
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 4 * (doc % LengthsPerChunk);
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
 Index::Index(sqlite3* db) : db_(db)

@@ -46,7 +46,7 @@ public:
     std::uint32_t length(Sql& load, DocId doc);
 
 private:
-    std::vector<std::vector<std::uint32_t>> chunks_;  // empty: not read
+    std::vector<std::string> chunks_;  // as stored; empty: not read
     unsigned int version_ = 0;
     bool known_ = false;
 };
