@@ -22,6 +22,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -510,9 +511,18 @@ int run(std::vector<std::string> rest)
     const std::string dir = storeDirectory(storeValue);
     if (command->opens == Opens::Nothing)
         return command->run(nullptr, dir, args);
-    cvstore::Store store(dir, false,
-                         command->opens == Opens::ForReading ? cvstore::Access::ReadOnly : cvstore::Access::ReadWrite);
-    return command->run(&store, dir, args);
+    if (command->opens == Opens::ForWriting) {
+        cvstore::Store store(dir, false);
+        return command->run(&store, dir, args);
+    }
+    std::unique_ptr<cvstore::Store> store;
+    try {
+        store = std::make_unique<cvstore::Store>(dir, false, cvstore::Access::ReadOnly);
+    } catch (const cvstore::OlderStoreError&) {
+        { cvstore::Store upgrade(dir, false); }
+        store = std::make_unique<cvstore::Store>(dir, false, cvstore::Access::ReadOnly);
+    }
+    return command->run(store.get(), dir, args);
 }
 
 }  // namespace

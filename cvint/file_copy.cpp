@@ -70,6 +70,27 @@ int readAll(int fd, Sink&& sink)
     }
 }
 
+// Copies without the bytes passing through this process: 0 when done, an
+// errno when it failed, -1 when the file systems cannot (before any byte).
+int copyInKernel(int in, int out)
+{
+    bool started = false;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+        if (n == 0)
+            return 0;
+        if (n > 0) {
+            started = true;
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (!started && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
+            return -1;
+        return errno;
+    }
+}
+
 }  // namespace
 
 std::string CopyResult::why(const std::string& source) const
@@ -97,6 +118,14 @@ CopyResult copyFile(const std::string& source, const std::string& target, bool h
     std::optional<QCryptographicHash> digest;
     if (hash)
         digest.emplace(QCryptographicHash::Sha256);
+    else if (const int error = copyInKernel(in.get(), out.get()); error >= 0) {
+        (error == ENOSPC || error == EDQUOT || error == EFBIG ? result.targetError : result.sourceError) = error;
+        if (!out.close() && !result.targetError)
+            result.targetError = errno;
+        if (!result.ok())
+            ::unlink(target.c_str());
+        return result;
+    }
     result.sourceError = readAll(in.get(), [&](const char* data, ssize_t n) {
         if (digest)
             digest->addData(QByteArrayView(data, n));

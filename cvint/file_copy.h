@@ -17,6 +17,7 @@ struct CopyResult {
 };
 
 // A partial target is removed. Paths are bytes as the file system has them.
+// Without hash the bytes are copied by the kernel where it can.
 CopyResult copyFile(const std::string& source, const std::string& target, bool hash = false);
 
 // The content hash of a file (hex), empty when it cannot be read.

@@ -4,9 +4,10 @@
 #include "cvint/file_copy.h"
 
 #include <algorithm>
-#include <deque>
+#include <condition_variable>
 #include <filesystem>
-#include <future>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -23,6 +24,78 @@ std::string profileName(const std::string& file)
         name.resize(dot);
     return cvansi::cutToAnsi(name, 70);
 }
+
+// Reads the files' texts and content hashes on a thread of its own, a few
+// files ahead of the one the store is writing. One thread keeps up with the
+// writer (the full-text index is the slow part); more only contend.
+class ReadAhead {
+public:
+    struct Read {
+        ExtractedText text;
+        std::string sha256;
+    };
+
+    ReadAhead(const std::vector<std::string>& files, std::size_t textLimit)
+        : files_(files), limit_(textLimit), thread_([this] { work(); })
+    {
+    }
+    ~ReadAhead()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // File i, in order.
+    Read take(std::size_t i)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return done_.count(i) != 0; });
+        Read read = std::move(done_[i]);
+        done_.erase(i);
+        taken_ = i + 1;
+        changed_.notify_all();
+        return read;
+    }
+
+private:
+    static constexpr std::size_t window = 4;
+
+    void work()
+    {
+        for (std::size_t i = 0; i < files_.size(); ++i) {
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || i < taken_ + window; });
+                if (stop_)
+                    return;
+            }
+            Read read;
+            try {
+                read = Read{extractText(files_[i], limit_), sha256OfFile(files_[i])};
+            } catch (const std::exception&) {
+                // Unreadable: the copy into the store says why.
+            }
+            const std::lock_guard lock(mutex_);
+            done_[i] = std::move(read);
+            changed_.notify_all();
+        }
+    }
+
+    const std::vector<std::string>& files_;
+    std::size_t limit_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t taken_ = 0;
+    bool stop_ = false;
+    std::map<std::size_t, Read> done_;
+    std::thread thread_;  // last: it starts on members made before it
+};
 
 struct Pending {
     std::string file;
@@ -89,15 +162,7 @@ ImportReport importFiles(Store& store, const ImportOptions& options, const std::
                          const std::function<void(std::size_t, const std::string&)>& progress)
 {
     ImportReport report;
-    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    std::deque<std::future<ExtractedText>> ahead;
-    std::size_t next = 0;
-    auto readAhead = [&] {
-        while (next < files.size() && ahead.size() < workers)
-            ahead.push_back(std::async(std::launch::async, [file = files[next++], limit = options.textLimit] {
-                return extractText(file, limit);
-            }));
-    };
+    ReadAhead ahead(files, options.textLimit);
 
     std::optional<Store::Batch> batch;
     std::chrono::steady_clock::time_point batchStart;
@@ -126,9 +191,8 @@ ImportReport importFiles(Store& store, const ImportOptions& options, const std::
     };
 
     for (std::size_t i = 0; i < files.size(); ++i) {
-        readAhead();
-        const ExtractedText text = ahead.front().get();
-        ahead.pop_front();
+        const ReadAhead::Read read = ahead.take(i);
+        const ExtractedText& text = read.text;
         const std::string& file = files[i];
         try {
             if (!batch) {
@@ -137,12 +201,9 @@ ImportReport importFiles(Store& store, const ImportOptions& options, const std::
             }
             std::optional<std::int32_t> holder;
             if (!options.again)
-                if (const auto prior = store.importedFrom(options.dataset, file); !prior.empty()) {
-                    const std::string hash = sha256OfFile(file);
-                    for (const auto& [number, sha] : prior)
-                        if (!hash.empty() && sha == hash)
-                            holder = number;
-                }
+                for (const auto& [number, sha] : store.importedFrom(options.dataset, file))
+                    if (!read.sha256.empty() && sha == read.sha256)
+                        holder = number;
             if (holder)
                 report.alreadyThere.push_back({file, "document " + std::to_string(*holder)});
             else {
@@ -153,22 +214,27 @@ ImportReport importFiles(Store& store, const ImportOptions& options, const std::
                     if (const auto app = store.applicationForFile(file))
                         fields.app = app->code;
                 fields.keywords = options.keywords;
-                const auto number = store.addProfileInBatch(options.dataset, options.author, fields, file, text.text);
+                const auto number =
+                    store.addProfileInBatch(options.dataset, options.author, fields, file, text.text, read.sha256);
                 pending.push_back({file, number, text.cut});
             }
         } catch (const std::exception& e) {
             report.failed.push_back({file, e.what()});
+            // Some failures (a full disk) end the whole transaction.
+            if (batch && !store.db().inTransaction()) {
+                commit();
+                report.notTried = files.size() - i - 1;
+                break;
+            }
         }
-        if (progress)
-            progress(i + 1, file);
         if (batch && std::chrono::steady_clock::now() - batchStart >= options.commitEvery && !commit()) {
             report.notTried = files.size() - i - 1;
             break;
         }
+        if (progress)
+            progress(i + 1, file);
     }
     commit();
-    for (auto& f : ahead)
-        f.wait();
     return report;
 }
 

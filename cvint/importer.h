@@ -1,5 +1,5 @@
 // Importing many files as documents. The files' texts are read ahead on
-// worker threads while the store is written; the store's write lock is held
+// another thread while the store is written; the store's write lock is held
 // for short transactions only (committed at least every commitEvery), so
 // that other sessions' writes wait little.
 #pragma once

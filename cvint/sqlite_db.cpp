@@ -93,6 +93,11 @@ bool Database::readOnly() const
     return sqlite3_db_readonly(db_, "main") == 1;
 }
 
+bool Database::inTransaction() const
+{
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
 int Database::changes() const
 {
     return sqlite3_changes(db_);
@@ -197,25 +202,6 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     db_.exec("COMMIT");
-    open_ = false;
-}
-
-Savepoint::Savepoint(Database& db) : db_(db)
-{
-    db_.exec("SAVEPOINT part");
-}
-
-Savepoint::~Savepoint()
-{
-    if (!open_)
-        return;
-    sqlite3_exec(db_.handle(), "ROLLBACK TO part", nullptr, nullptr, nullptr);
-    sqlite3_exec(db_.handle(), "RELEASE part", nullptr, nullptr, nullptr);
-}
-
-void Savepoint::release()
-{
-    db_.exec("RELEASE part");
     open_ = false;
 }
 

@@ -48,6 +48,8 @@ public:
     std::int64_t lastInsertId() const;
     // Opened for writing, but SQLite could only open the file for reading.
     bool readOnly() const;
+    // Inside a transaction (some failures end it at once).
+    bool inTransaction() const;
     int changes() const;
     sqlite3* handle() const { return db_; }
 
@@ -98,21 +100,6 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit();
-
-private:
-    Database& db_;
-    bool open_ = true;
-};
-
-// A savepoint inside a transaction: everything since it is undone when left
-// without release(), the transaction around it staying open.
-class Savepoint {
-public:
-    explicit Savepoint(Database& db);
-    ~Savepoint();
-    Savepoint(const Savepoint&) = delete;
-    Savepoint& operator=(const Savepoint&) = delete;
-    void release();
 
 private:
     Database& db_;

@@ -5,9 +5,7 @@
 #include "cvint/schema.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QString>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +21,6 @@
 namespace cvstore {
 
 namespace {
-
 
 [[noreturn]] void refuse(Refusal why, const std::string& text)
 {
@@ -137,10 +134,15 @@ void makeDatabase(const std::string& directory)
         db.exec("PRAGMA journal_mode=WAL");
         upgradeSchema(db);
     }
-    const int linked = ::link(fresh.c_str(), final.c_str());
-    const int error = errno;
+    int error = ::link(fresh.c_str(), final.c_str()) == 0 ? 0 : errno;
+    if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS) {
+        // A file system without hard links: a rename, unless a store came meanwhile.
+        error = ::access(final.c_str(), F_OK) == 0 ? EEXIST
+                : ::rename(fresh.c_str(), final.c_str()) == 0 ? 0
+                                                              : errno;
+    }
     ::unlink(fresh.c_str());
-    if (linked != 0 && error != EEXIST)
+    if (error && error != EEXIST)
         throw StoreError("cannot create " + final + ": " + std::strerror(error));
 }
 
@@ -207,7 +209,7 @@ Store::Store(const std::string& directory, bool create, Access access)
                          std::to_string(currentSchemaVersion()) + ")");
     case SchemaState::Older:
         if (access == Access::ReadOnly)
-            throw StoreError(path + " is of an older version: open it once with write access to upgrade it");
+            throw OlderStoreError(path + " is of an older version: open it once with write access to upgrade it");
         db_.exec("PRAGMA journal_mode=WAL");
         upgradeSchema(db_);
         break;
@@ -394,7 +396,9 @@ void Store::addApplication(const Application& app)
 
 std::optional<Application> Store::applicationForFile(const std::string& path)
 {
-    const std::string suffix = QFileInfo(QString::fromStdString(path)).suffix().toStdString();
+    std::string suffix = std::filesystem::path(path).extension().string();
+    if (!suffix.empty())
+        suffix.erase(0, 1);
     if (suffix.empty())
         return std::nullopt;
     auto st = db_.prepare(
@@ -493,7 +497,7 @@ std::int32_t Store::nextNumber()
 // (never over a file there: it may be another document's); returns the
 // store-relative name and the content hash.
 std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std::int64_t profileId, int version,
-                                                     const std::string& source)
+                                                     const std::string& source, const std::string& sha256)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(source, ec))
@@ -505,18 +509,18 @@ std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std
         suffix.clear();
     // A thousand profiles to a folder keeps directory look-ups short.
     const std::string folder = "documents/" + std::to_string(datasetId) + "/" + std::to_string(profileId / 1000);
-    const QString qfolder = QString::fromStdString(folder);
-    if (!madeFolders_.count(qfolder)) {
+    const QString known = QString::fromStdString(folder);
+    if (!madeFolders_.count(known)) {
         std::filesystem::create_directories(directory_ + "/" + folder, ec);
         if (ec)
             throw StoreError("cannot create " + folder + ": " + ec.message());
-        madeFolders_.insert(qfolder);
+        madeFolders_.insert(known);
     }
     const std::string stem = folder + "/" + std::to_string(profileId) + "." + std::to_string(version);
     for (int n = 1; n < 100; ++n) {
         const std::string relative = stem + (n == 1 ? "" : "-" + std::to_string(n)) + suffix;
         const std::string target = directory_ + "/" + relative;
-        const CopyResult copied = copyFile(source, target, true);
+        const CopyResult copied = copyFile(source, target, sha256.empty());
         if (copied.targetError == EEXIST)
             continue;
         if (copied.sourceError)
@@ -524,21 +528,22 @@ std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std
         if (!copied.ok())
             throw StoreError(copied.why(source));
         newFiles_.push_back(target);
-        return {relative, copied.sha256};
+        return {relative, sha256.empty() ? copied.sha256 : sha256};
     }
     throw StoreError("cannot find a free name for " + stem + " in the store");
 }
 
 void Store::writeVersion(std::int64_t profileId, std::int64_t datasetId, int version, const std::string& author,
-                         const std::string& file)
+                         const std::string& file, const std::string& knownHash)
 {
-    const auto [relative, sha256] = storeFile(datasetId, profileId, version, file);
+    const auto [relative, sha256] = storeFile(datasetId, profileId, version, file, knownHash);
     std::error_code ec;
     const auto size = std::filesystem::file_size(directory_ + "/" + relative, ec);
     auto& st = db_.cached(
         "INSERT INTO versions(profile_id, version, file, original_name, created, author, size, source, sha256) "
         "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
     st.bind(1, profileId).bind(2, std::int64_t{version}).bind(3, relative);
+    // The name as text: bytes that are not UTF-8 become replacement marks.
     st.bind(4, QString::fromStdString(std::filesystem::path(file).filename().string()).toStdString());
     st.bind(5, nowText()).bind(6, author).bind(7, static_cast<std::int64_t>(ec ? 0 : size));
     st.bindBlob(8, std::filesystem::absolute(file, ec).string()).bind(9, sha256).run();
@@ -576,7 +581,8 @@ std::int32_t Store::addProfile(const std::string& dataset, const std::string& au
 }
 
 std::int32_t Store::addProfileInBatch(const std::string& datasetName, const std::string& author,
-                                      const ProfileFields& fields, const std::string& file, const std::string& text)
+                                      const ProfileFields& fields, const std::string& file, const std::string& text,
+                                      const std::string& sha256)
 {
     checkFields(fields);
     const auto datasetId = idOfDataset(datasetName);
@@ -584,10 +590,14 @@ std::int32_t Store::addProfileInBatch(const std::string& datasetName, const std:
         refuse(Refusal::NoDataset, "no dataset " + datasetName);
     if (!fields.app.empty() && !hasApplication(fields.app))
         refuse(Refusal::Invalid, "no application " + fields.app);
-    Savepoint part(db_);
+    // No savepoint: the full-text index writes out what it holds at every
+    // savepoint, which made each document a segment of its own. What this
+    // document wrote is undone by hand instead; the index is written last,
+    // so that a failure there has written nothing else to undo in it.
     const std::size_t filesBefore = newFiles_.size();
+    const auto number = nextNumber();
+    std::int64_t id = 0;
     try {
-        const auto number = nextNumber();
         const std::string now = nowText();
         auto& st = db_.cached(
             "INSERT INTO profiles(dataset_id, number, name, app, author, typist, created, changed, keywords, "
@@ -595,13 +605,19 @@ std::int32_t Store::addProfileInBatch(const std::string& datasetName, const std:
         st.bind(1, *datasetId).bind(2, std::int64_t{number}).bind(3, fields.name).bind(4, fields.app);
         st.bind(5, author).bind(6, fields.typist.empty() ? author : fields.typist).bind(7, now).bind(8, now);
         st.bind(9, fields.keywords).bind(10, fields.comment).bind(11, fields.addinfo).run();
-        const auto id = db_.lastInsertId();
-        writeVersion(id, *datasetId, 1, author, file);
-        index(id, fields.name, fields.keywords, text);
-        part.release();
+        id = db_.lastInsertId();
+        writeVersion(id, *datasetId, 1, author, file, sha256);
+        index(id, fields.name, fields.keywords, text);  // last: a failed statement writes nothing
         return number;
     } catch (...) {
         dropNewFiles(filesBefore);
+        if (db_.inTransaction()) {
+            if (id)
+                db_.cached("DELETE FROM profiles WHERE id = ?").bind(1, id).run();  // and its versions
+            db_.cached("UPDATE counters SET value = value - 1 WHERE name = 'document' AND value = ?")
+                .bind(1, std::int64_t{number})
+                .run();
+        }
         throw;
     }
 }
@@ -658,7 +674,7 @@ void Store::deleteProfile(std::int32_t number, const User& user)
     db_.prepare("DELETE FROM profiles WHERE id = ?").bind(1, p.id).run();
     tx.commit();
     for (const auto& v : files)
-        QFile::remove(QString::fromStdString(v.path));
+        ::unlink(v.path.c_str());
 }
 
 void Store::checkOut(std::int32_t number, const std::string& user, const std::string& workingPath)

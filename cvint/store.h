@@ -90,6 +90,12 @@ private:
 
 enum class Access { ReadWrite, ReadOnly };
 
+// A store of an older version opened read-only: it needs an upgrade first.
+class OlderStoreError : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 class Store {
 public:
     // Opens the store in directory (a host path). create: make the directory
@@ -175,9 +181,12 @@ public:
         bool committed_ = false;
     };
     // As addProfile, but inside the caller's Batch; a failure undoes this
-    // profile alone (its row and file), the batch going on.
+    // profile alone (its rows and file), the batch going on, unless it was
+    // a failure that ended the transaction (the commit then fails).
+    // sha256: the file's content hash when the caller has it already.
     std::int32_t addProfileInBatch(const std::string& dataset, const std::string& author,
-                                   const ProfileFields& fields, const std::string& file, const std::string& text);
+                                   const ProfileFields& fields, const std::string& file, const std::string& text,
+                                   const std::string& sha256 = {});
 
 private:
     std::int32_t nextNumber();
@@ -185,9 +194,9 @@ private:
     bool hasApplication(const std::string& code);
     bool hasGroup(const std::string& code);
     std::pair<std::string, std::string> storeFile(std::int64_t datasetId, std::int64_t profileId, int version,
-                                                  const std::string& source);
+                                                  const std::string& source, const std::string& sha256);
     void writeVersion(std::int64_t profileId, std::int64_t datasetId, int version, const std::string& author,
-                      const std::string& file);
+                      const std::string& file, const std::string& sha256 = {});
     // Removes the document files written since the first `keep` of this
     // write transaction.
     void dropNewFiles(std::size_t keep);

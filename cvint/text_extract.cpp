@@ -31,8 +31,8 @@ void cut(ExtractedText& out, std::size_t limit)
 
 ExtractedText pdfText(const QByteArray& bytes, std::size_t limit)
 {
-    // Poppler's global state is not safe to share between threads; texts are
-    // read ahead on several.
+    // Poppler's global state is not safe to share between threads, and the
+    // DMS reads texts on more than one.
     static std::mutex poppler;
     const std::lock_guard lock(poppler);
     ExtractedText out;

@@ -1,5 +1,6 @@
 // dmsadmin builds a store from a directory of text and PDF files, and the
 // full-text search finds a word inside the PDF.
+#include "cvint/sqlite_db.h"
 #include "cvint/text_extract.h"
 
 #include <QDir>
@@ -20,9 +21,11 @@ struct Result {
     std::string out, err;
 };
 
-Result dmsadmin(const QStringList& args)
+Result dmsadmin(const QStringList& args, const QString& workingDirectory = {})
 {
     QProcess p;
+    if (!workingDirectory.isEmpty())
+        p.setWorkingDirectory(workingDirectory);
     p.start(QStringLiteral(PD_BIN_DIR "/dmsadmin"), args);
     EXPECT_TRUE(p.waitForFinished(60000));
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput().toStdString(),
@@ -115,4 +118,71 @@ TEST_F(DmsAdmin, ManagesTablesAndRefusesBadInput)
         EXPECT_NE(r.err.find("dmsadmin: "), std::string::npos) << args.join(' ').toStdString();
     }
     EXPECT_NE(dmsadmin({"--store", store, "dataset", "list"}).out.find("LEGAL"), std::string::npos);
+}
+
+TEST_F(DmsAdmin, ReadingCommandsGoOnWhileAnotherProcessHoldsTheWriteLock)
+{
+    ASSERT_EQ(dmsadmin({"--store", store, "create", "--defaults"}).code, 0);
+    ASSERT_TRUE(QDir().mkpath(docs));
+    { std::ofstream(QString(docs + "/a.txt").toStdString()) << "lighthouse keeper"; }
+    ASSERT_EQ(dmsadmin({"--store", store, "import", "MAIN", docs}).code, 0);
+    // This process writes, as a long import does, and holds the lock.
+    cvstore::Database writer((store + "/corvane.db").toStdString(), cvstore::Database::Mode::ReadWrite);
+    cvstore::Transaction importing(writer);
+    writer.exec("INSERT INTO datasets(name) VALUES('BUSY')");
+    const Result list = dmsadmin({"--store", store, "dataset", "list"});
+    EXPECT_EQ(list.code, 0) << list.err;
+    EXPECT_NE(list.out.find("MAIN\t1"), std::string::npos);
+    const Result found = dmsadmin({"--store", store, "search", "text", "lighthouse"});
+    EXPECT_EQ(found.code, 0) << found.err;
+    EXPECT_NE(found.out.find("\ta"), std::string::npos);
+}
+
+TEST_F(DmsAdmin, FollowsTheConventionsOfTheCommandLine)
+{
+    ASSERT_TRUE(QDir().mkpath(docs));
+    struct Case {
+        QStringList args;
+        int code;
+        const char* out;  // expected in standard output, or
+        const char* err;  // in standard error
+    };
+    const Case noStore[] = {
+        {{}, 2, nullptr, "usage:"},
+        {{"--version"}, 0, "dmsadmin ", nullptr},
+        {{"help"}, 0, "import DATASET PATH", nullptr},
+        {{"help", "search"}, 0, "search text", nullptr},
+        {{"search"}, 2, nullptr, "search text"},
+        {{"search", "text", "--help"}, 0, "search text", nullptr},
+        {{"search", "text"}, 2, nullptr, "wrong number of arguments"},
+        {{"dataset", "list", "--bogus"}, 2, nullptr, "unknown option --bogus"},
+        {{"frobnicate"}, 2, nullptr, "unknown command"},
+    };
+    for (const auto& c : noStore) {
+        const Result r = dmsadmin(c.args, dir.path());
+        EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
+        if (c.out) {
+            EXPECT_NE(r.out.find(c.out), std::string::npos) << c.args.join(' ').toStdString() << r.out;
+        }
+        if (c.err) {
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args.join(' ').toStdString() << r.err;
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/store"));
+
+    // A relative store is below the current directory; "--" ends the options.
+    ASSERT_EQ(dmsadmin({"--store", "store", "create", "--defaults"}, dir.path()).code, 0);
+    ASSERT_TRUE(QFileInfo::exists(store + "/corvane.db"));
+    for (const char* name : {"--odd.txt", "b.txt", "c.txt"})
+        std::ofstream((docs + "/" + name).toStdString()) << "harbour pilot";
+    const Result imported = dmsadmin({"--store=store", "import", "MAIN", "--", "docs/--odd.txt", "docs"}, dir.path());
+    EXPECT_EQ(imported.code, 0) << imported.err;
+    EXPECT_NE(imported.out.find("3 documents imported, 1 file already in the store"), std::string::npos)
+        << imported.out;
+    const Result some = dmsadmin({"--store", store, "search", "text", "--limit", "2", "--", "harbour -lighthouse"});
+    EXPECT_EQ(some.code, 0) << some.err;
+    EXPECT_NE(some.err.find("first 2 of 3 documents"), std::string::npos) << some.err;
+    const Result twice = dmsadmin({"--store", store, "dataset", "add", "MAIN"});
+    EXPECT_EQ(twice.code, 1);
+    EXPECT_NE(twice.err.find("dataset MAIN exists already"), std::string::npos) << twice.err;
 }

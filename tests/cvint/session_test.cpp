@@ -123,6 +123,17 @@ TEST_F(DmsTest, ChangeDatasetByNameByChoiceAndAllDatasets)
     EXPECT_EQ(getData(0, "%D"), "MAIN");
 }
 
+TEST_F(DmsTest, NamesCrossInTheDesktopsCodePageAndAreCountedThere)
+{
+    const CVDOC mixed = addDocument("Caf\xc3\xa9 \xe2\x82\xac \xe6\x97\xa5", "x");  // "Café € 日"
+    EXPECT_EQ(getData(mixed, "%M"), "Caf\xe9 \x80 ?");
+    std::string umlauts;
+    for (int i = 0; i < 70; ++i)
+        umlauts += "\xc3\xbc";
+    const CVDOC full = addDocument(umlauts, "y");  // 140 bytes of UTF-8, 70 characters
+    EXPECT_EQ(getData(full, "%M", 71), std::string(70, '\xfc'));
+}
+
 TEST_F(DmsTest, RecordsComeInTheirLayouts)
 {
     std::vector<char> r(600, 0);

@@ -4,6 +4,8 @@
 #include "cvint/schema.h"
 #include "cvint/store.h"
 
+#include <sqlite3.h>
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -128,4 +130,20 @@ TEST(StoreOpen, AFailedUpgradeLeavesTheStoreAsItWas)
     // Steps must follow each other.
     const cvstore::SchemaStep gap[] = {cvstore::schemaSteps()[0], {3, "SELECT 1"}};
     EXPECT_THROW(cvstore::upgradeSchema(db, gap), cvstore::StoreError);
+}
+
+TEST(StoreOpen, AnUpToDateStoreOpensWithoutWaitingForAWriter)
+{
+    QTemporaryDir tmp;
+    const std::string dir = tmp.path().toStdString();
+    { cvstore::Store(dir, true).addDataset("MAIN", ""); }
+    cvstore::Database writer(dir + "/corvane.db", cvstore::Database::Mode::ReadWrite);
+    cvstore::Transaction holding(writer);
+    writer.exec("INSERT INTO datasets(name) VALUES('BUSY')");
+    sqlite3_busy_timeout(writer.handle(), 0);
+    for (auto access : {cvstore::Access::ReadWrite, cvstore::Access::ReadOnly}) {
+        cvstore::Store reader(dir, false, access);
+        sqlite3_busy_timeout(reader.db().handle(), 0);  // any wait would fail at once
+        EXPECT_EQ(reader.datasets().size(), 1u);
+    }
 }
