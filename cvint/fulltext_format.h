@@ -3,11 +3,14 @@
 // transaction, and keeps no copy of the text:
 //   ft_terms    the words;
 //   ft_blocks   a word's documents in blocks of up to BlockSize, in document
-//               order, each with its number of documents, the largest count
-//               of the word in one of them and the shortest of them, so that
-//               a search can pass over a block without reading it;
-//   ft_docs     each document's words (to remove them) and name length;
-//   ft_lengths  document lengths in words, LengthsPerChunk to a row;
+//               order (with each document's count of the word and length),
+//               each with its number of documents, the largest count of the
+//               word in one of them and the shortest of them, so that a
+//               search can pass over a block without reading it;
+//   ft_positions each block's positions, apart so that the documents of
+//               many blocks share a page;
+//   ft_docs     each document's words (to remove them), name length and
+//               length;
 //   ft_stats    the number of documents and of words in them.
 #pragma once
 
@@ -24,7 +27,6 @@ namespace cvft {
 using DocId = std::uint32_t;
 constexpr DocId NoDoc = UINT32_MAX;
 constexpr std::size_t BlockSize = 128;
-constexpr DocId LengthsPerChunk = 1024;
 // Longer words are not indexed; they still take a position.
 constexpr std::size_t MaxWordBytes = 64;
 
@@ -39,16 +41,16 @@ CREATE TABLE IF NOT EXISTS ft_blocks(
   count INTEGER NOT NULL,
   max_count INTEGER NOT NULL,
   min_length INTEGER NOT NULL,
-  docs BLOB NOT NULL,
+  docs BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS ft_positions(
+  block INTEGER PRIMARY KEY,
   positions BLOB NOT NULL);
 CREATE INDEX IF NOT EXISTS ft_blocks_by_term ON ft_blocks(term, last_doc, count, max_count, min_length);
 CREATE TABLE IF NOT EXISTS ft_docs(
   id INTEGER PRIMARY KEY,
   name_length INTEGER NOT NULL,
+  length INTEGER NOT NULL,
   terms BLOB NOT NULL);
-CREATE TABLE IF NOT EXISTS ft_lengths(
-  chunk INTEGER PRIMARY KEY,
-  lengths BLOB NOT NULL);
 CREATE TABLE IF NOT EXISTS ft_stats(
   id INTEGER PRIMARY KEY CHECK(id = 1),
   docs INTEGER NOT NULL,
@@ -70,26 +72,43 @@ std::string foldedWord(std::string_view text);
 struct Entry {
     DocId doc = 0;
     std::vector<std::uint32_t> positions;  // ascending; the count is their number
+    std::uint32_t length = 0;              // of the document, in words
 };
 
-// A block's two stored parts: documents with counts, and positions apart, so
-// that a search without phrases never reads positions. Both are sequences
-// (of document number steps and counts; of position steps) that a later
-// block of documents extends by appending its own bytes.
+// A block's two stored parts: documents with counts and lengths, and
+// positions apart, so that a search without phrases never reads positions.
+// Both are sequences (of document number steps, counts and lengths; of
+// position steps) that a later block of documents extends by appending its
+// own bytes. A length with every posting spares a search looking it up.
 struct EncodedBlock {
     std::string docs, positions;
 };
 // after: the last document of the block these entries are appended to (0: none).
 EncodedBlock encodeBlock(const Entry* begin, const Entry* end, DocId after = 0);
-// Decodes the documents and counts; false when the bytes are malformed.
-bool decodeDocs(std::string_view bytes, std::vector<DocId>& docs, std::vector<std::uint32_t>& counts);
+// Decodes the documents, counts and lengths; false when the bytes are malformed.
+bool decodeDocs(std::string_view bytes, std::vector<DocId>& docs, std::vector<std::uint32_t>& counts,
+                std::vector<std::uint32_t>& lengths);
 // Splits the positions part into each document's ascending positions.
 bool decodePositions(std::string_view bytes, const std::vector<std::uint32_t>& counts,
                      std::vector<std::vector<std::uint32_t>>& out);
 
 void putVarint(std::string& out, std::uint64_t v);
 // Reads one number at p, advancing it; false at the end or on a malformed one.
-bool getVarint(const char*& p, const char* end, std::uint64_t& v);
+inline bool getVarint(const char*& p, const char* end, std::uint64_t& v)
+{
+    if (p < end && !(*p & 0x80)) {
+        v = static_cast<unsigned char>(*p++);
+        return true;
+    }
+    v = 0;
+    for (int shift = 0; shift < 64 && p < end; shift += 7) {
+        const auto c = static_cast<unsigned char>(*p++);
+        v |= static_cast<std::uint64_t>(c & 0x7f) << shift;
+        if (!(c & 0x80))
+            return true;
+    }
+    return false;
+}
 
 // A prepared statement of the index, kept for reuse: binding a parameter
 // again starts it afresh.
