@@ -179,8 +179,7 @@ HWND SetFocus(HWND hwnd)
     if ((r = Record(hwnd))) {
         if (WindowRecord* top = Record(TopLevelOf(hwnd)))
             top->focusChild = hwnd;
-        QWidget* w = r->widget ? r->widget.data() : r->childHost();
-        if (w)
+        if (QWidget* w = ShowingWidget(*r))
             w->setFocus(Qt::OtherFocusReason);
         SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     } else if (WindowRecord* a = Record(s.active); a && a->frame) {
@@ -197,7 +196,7 @@ HWND SetCapture(HWND hwnd)
     HWND old = state().capture;
     if (Record(hwnd)) {
         state().capture = hwnd;
-        if (QWidget* w = Record(hwnd)->childHost())
+        if (QWidget* w = ShowingWidget(*Record(hwnd)))
             w->grabMouse();
     }
     return old;
@@ -208,7 +207,7 @@ BOOL ReleaseCapture()
     HWND old = state().capture;
     state().capture = nullptr;
     if (WindowRecord* r = Record(old))
-        if (QWidget* w = r->childHost())
+        if (QWidget* w = ShowingWidget(*r))
             w->releaseMouse();
     return TRUE;
 }

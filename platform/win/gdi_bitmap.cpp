@@ -236,6 +236,66 @@ int Low(int start, int length)
     return length >= 0 ? start : BoundedSum(BoundedSum(start, length), 1);
 }
 
+// A source pixel as the destination sees it (SourceView's conversions).
+struct Converting {
+    bool toColor = false, toMono = false;
+    QRgb fg = 0, bg = 0, srcBk = 0;
+    QRgb operator()(QRgb p) const
+    {
+        p |= 0xFF000000u;
+        if (toColor)
+            return (p & 0xFFFFFF) ? bg : fg;
+        if (toMono)
+            return p == srcBk ? 0xFFFFFFFFu : 0xFF000000u;
+        return p;
+    }
+};
+
+// A block copied one to one (neither stretched nor mirrored): row by row
+// over the clip, with the pattern looked up only where the operation uses
+// it. Same result as the general path, pixel for pixel.
+void TransferOneToOne(const Target& dt, const QRect& visible, const QImage& source, QPoint sourceOfDest,
+                      const Converting& convert, const BrushPaint& paint, BYTE code)
+{
+    const bool usesPattern = RopUsesPattern(code);
+    const std::optional<QRgb> solid = usesPattern ? paint.Solid() : std::nullopt;
+    // Only destination pixels whose source pixel exists change.
+    const QRect area = visible & source.rect().translated(-sourceOfDest);
+    if (area.isEmpty())
+        return;
+    const bool plainCopy = code == 0xCC && !convert.toColor && !convert.toMono && !dt.mono;
+    for (const QRect& clipRect : dt.clip) {
+        const QRect c = clipRect & area;
+        if (c.isEmpty())
+            continue;
+        for (int y = c.top(); y <= c.bottom(); ++y) {
+            auto* d = reinterpret_cast<QRgb*>(dt.image->scanLine(y));
+            const auto* sp = reinterpret_cast<const QRgb*>(source.constScanLine(y + sourceOfDest.y())) +
+                             sourceOfDest.x();
+            if (plainCopy) {
+                for (int x = c.left(); x <= c.right(); ++x)
+                    d[x] = sp[x] | 0xFF000000u;
+                continue;
+            }
+            for (int x = c.left(); x <= c.right(); ++x) {
+                QRgb pat = 0;
+                if (usesPattern) {
+                    if (solid) {
+                        pat = *solid;
+                    } else {
+                        auto at = paint.At(x, y);
+                        if (!at)
+                            continue;
+                        pat = *at;
+                    }
+                }
+                d[x] = ForSurface(Rop3(code, pat, convert(sp[x]), d[x]), dt.mono);
+            }
+        }
+        dt.Touch(c);
+    }
+}
+
 BOOL Transfer(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
               int srcHeight, DWORD rop)
 {
@@ -271,6 +331,22 @@ BOOL Transfer(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, 
     SourceView sv;
     AxisMap cols, rows;
     const int dw = destRect.width(), dh = destRect.height();
+    if (usesSource && !mirrorX && !mirrorY && std::abs(srcWidth) == dw && std::abs(srcHeight) == dh) {
+        const QPoint s0 = st.Map(Low(xSrc, srcWidth), Low(ySrc, srcHeight));
+        const QRect srcRect = QRect(s0, destRect.size()).intersected(st.image->rect());
+        // Source and destination may be one image: read from a copy then.
+        const QImage source = st.image == dt.image ? st.image->copy(srcRect) : *st.image;
+        const QPoint origin = st.image == dt.image ? srcRect.topLeft() : QPoint(0, 0);
+        Converting convert;
+        convert.toColor = st.mono && !dt.mono;
+        convert.toMono = !st.mono && dt.mono;
+        convert.fg = PixelOf(ddc->state.textColor);
+        convert.bg = PixelOf(ddc->state.bkColor);
+        convert.srcBk = PixelOf(st.dc->state.bkColor);
+        const BrushData* brush = ddc->state.brush ? std::get_if<BrushData>(&ddc->state.brush->data) : nullptr;
+        TransferOneToOne(dt, visible, source, s0 - destRect.topLeft() - origin, convert, PaintOf(dt, brush), code);
+        return TRUE;
+    }
     if (usesSource) {
         const QPoint s0 = st.Map(Low(xSrc, srcWidth), Low(ySrc, srcHeight));
         const int sw = std::abs(srcWidth), sh = std::abs(srcHeight);
@@ -292,8 +368,24 @@ BOOL Transfer(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, 
     const BrushPaint paint = PaintOf(dt, brush);
     const bool usesPattern = RopUsesPattern(code);
 
+    // One source row serves a whole destination row when pixels are picked.
+    Converting convert;
+    convert.toColor = sv.convertToColor;
+    convert.toMono = sv.convertToMono;
+    convert.fg = sv.fg;
+    convert.bg = sv.bg;
+    convert.srcBk = sv.srcBk;
+    const bool picking = usesSource && (!shrinking || mode == COLORONCOLOR);
     for (const Span& s : RectSpans(visible, visible)) {
         const int j = s.y - destRect.top();
+        const QRgb* pickRow = nullptr;
+        if (picking) {
+            const int sy = rows.from[static_cast<std::size_t>(j - rows.first)] - sv.offset.y();
+            if (sy < 0 || sy >= sv.image.height())
+                continue;
+            pickRow = reinterpret_cast<const QRgb*>(sv.image.constScanLine(sy));
+        }
+        const int pickWidth = sv.image.width();
         ForSpan(dt, s.y, s.x0, s.x1, [&](int px, QRgb& d) {
             QRgb p = 0, sp = 0;
             if (usesPattern) {
@@ -305,11 +397,11 @@ BOOL Transfer(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, 
             if (usesSource) {
                 const std::size_t i = static_cast<std::size_t>(px - destRect.left() - cols.first);
                 const std::size_t jj = static_cast<std::size_t>(j - rows.first);
-                if (!shrinking || mode == COLORONCOLOR) {
-                    auto v = sv.At(cols.from[i], rows.from[jj]);
-                    if (!v)
+                if (picking) {
+                    const int sx = cols.from[i] - sv.offset.x();
+                    if (sx < 0 || sx >= pickWidth)
                         return;
-                    sp = *v;
+                    sp = convert(pickRow[sx]);
                 } else {
                     // Source pixels falling together: AND keeps black, OR keeps white.
                     bool any = false;

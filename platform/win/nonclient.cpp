@@ -294,7 +294,7 @@ QRect ScrollBarRect(const WindowRecord& r, int bar)
 
 void PaintNonClient(WindowRecord& r)
 {
-    if (!r.frame || BackingImage(r).isNull())
+    if (!r.ordinary() || BackingImage(r).isNull())
         return;
     QPainter p(&r.image);
     if (r.style & WS_MINIMIZE) {
@@ -596,7 +596,7 @@ void barsChanged(HWND hwnd)
 void redrawBars(HWND hwnd)
 {
     WindowRecord* r = Record(hwnd);
-    if (!r || !r->frame || r->image.isNull() || (r->style & WS_MINIMIZE))
+    if (!r || !r->ordinary() || r->image.isNull() || (r->style & WS_MINIMIZE))
         return;
     QPainter p(&r->image);
     QRect area;

@@ -21,7 +21,7 @@ std::set<std::uintptr_t>& pendingPaint()
     return pending;
 }
 
-bool wantsPaint(const WindowRecord& r) { return r.frame && (r.ncPaintNeeded || !r.update.isEmpty()); }
+bool wantsPaint(const WindowRecord& r) { return r.ordinary() && (r.ncPaintNeeded || !r.update.isEmpty()); }
 
 } // namespace
 
@@ -45,7 +45,7 @@ namespace {
 
 HDC surfaceDC(WindowRecord& r, bool wholeWindow, const QRegion& clipInClient)
 {
-    if (!r.frame || BackingImage(r).isNull())
+    if (!r.ordinary() || BackingImage(r).isNull())
         return nullptr;
     PdSurfaceDCInfo info;
     info.image = &r.image;
@@ -82,7 +82,12 @@ void ShowImage(WindowRecord& r, const QRect& windowRect)
     // A child window is shown through its parent's client widget: Qt then
     // has one widget to update for any number of children, and paints them
     // in their stacking order; widgets of its own would each be checked
-    // against every sibling.
+    // against every sibling. A light window has no widget but that one.
+    if (r.light) {
+        if (WindowRecord* p = Record(r.parent); p && p->childHost())
+            p->childHost()->update(windowRect.translated(r.rect.topLeft()));
+        return;
+    }
     if (r.isChild() && r.frame)
         if (WindowRecord* p = Record(r.parent); p && p->childHost() && r.frame->parentWidget() == p->childHost()) {
             p->childHost()->update(windowRect.translated(r.rect.topLeft()));
@@ -96,7 +101,7 @@ void ShowImage(WindowRecord& r, const QRect& windowRect)
 
 void InvalidateAll(WindowRecord& r, bool erase)
 {
-    if (!r.frame)
+    if (!r.ordinary())
         return;
     r.ncPaintNeeded = true;
     r.update = clientArea(r);
@@ -115,7 +120,7 @@ void NotePaintPendingBelow(const WindowRecord& r)
 {
     // Children out of sight wait until they come into it; theirs with them.
     for (HWND child : r.children)
-        if (WindowRecord* c = Record(child); c && c->visible && (!c->frame || InSight(*c))) {
+        if (WindowRecord* c = Record(child); c && c->visible && (!c->ordinary() || InSight(*c))) {
             NotePaintPending(*c);
             NotePaintPendingBelow(*c);
         }
@@ -145,6 +150,18 @@ HWND NextWindowToPaint(HWND filter)
     return nullptr;
 }
 
+void PaintLightChildren(QPainter& p, const WindowRecord& r, const QRect& area)
+{
+    for (auto it = r.children.rbegin(); it != r.children.rend(); ++it) {
+        const WindowRecord* c = Record(*it);
+        if (!c || !c->light || !c->visible || c->image.isNull() || !c->rect.intersects(area))
+            continue;
+        const QRect part = area & QRect(c->rect.topLeft(), c->image.size());
+        if (!part.isEmpty())
+            p.drawImage(part.topLeft(), c->image, part.translated(-c->rect.topLeft()));
+    }
+}
+
 // Erases with the class background as DefWindowProc does.
 LRESULT DefaultErase(HWND hwnd, HDC hdc)
 {
@@ -162,13 +179,13 @@ using namespace pdwin;
 QImage* PdBackingImage(HWND hwnd)
 {
     WindowRecord* r = Record(hwnd);
-    return r && r->frame ? &BackingImage(*r) : nullptr;
+    return r && r->ordinary() ? &BackingImage(*r) : nullptr;
 }
 
 QRect PdClientRectInWindow(HWND hwnd)
 {
     WindowRecord* r = Record(hwnd);
-    return r && r->frame ? r->client : QRect();
+    return r && r->ordinary() ? r->client : QRect();
 }
 
 void PdImageChanged(HWND hwnd, const QRect& windowRect)
@@ -255,7 +272,7 @@ BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase)
     WindowRecord* r = Record(hwnd);
     if (!r)
         return FALSE;
-    if (!r->frame)
+    if (!r->ordinary())
         return r->widget ? (r->widget->update(), TRUE) : FALSE;
     r->update |= regionOf(*r, rect);
     r->eraseNeeded = r->eraseNeeded || erase;
@@ -318,12 +335,18 @@ BOOL UpdateWindow(HWND hwnd)
     if (!r)
         return FALSE;
     // The window and then those below it that wait for painting, each once,
-    // parents first; the others need nothing.
+    // parents first; the others need nothing. A window without children (an
+    // icon among thousands waiting) need not look through all the others.
     std::vector<HWND> due;
-    for (auto it = pendingPaint().begin(); it != pendingPaint().end(); ++it) {
-        HWND h = reinterpret_cast<HWND>(*it);
-        if (h == hwnd || IsChild(hwnd, h))
-            due.push_back(h);
+    if (r->children.empty()) {
+        if (pendingPaint().count(reinterpret_cast<std::uintptr_t>(hwnd)))
+            due.push_back(hwnd);
+    } else {
+        for (auto it = pendingPaint().begin(); it != pendingPaint().end(); ++it) {
+            HWND h = reinterpret_cast<HWND>(*it);
+            if (h == hwnd || IsChild(hwnd, h))
+                due.push_back(h);
+        }
     }
     for (HWND h : due)
         if (WindowRecord* w = Record(h); w && wantsPaint(*w) && IsWindowVisible(h) && InSight(*w))
@@ -380,7 +403,7 @@ BOOL DrawMenuBar(HWND hwnd)
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, LPCRECT rect, LPCRECT clip)
 {
     WindowRecord* r = Record(hwnd);
-    if (!r || !r->frame)
+    if (!r || !r->ordinary())
         return FALSE;
     QRect area = rect ? QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1))
                       : QRect(QPoint(0, 0), r->client.size());

@@ -218,6 +218,9 @@ void reorder(WindowRecord& r, HWND after)
         list = &p->children;
     }
     list->erase(std::remove(list->begin(), list->end(), r.hwnd), list->end());
+    // A light window is stacked where its parent's widget paints it.
+    if (r.light && r.visible && InSight(r))
+        ShowImage(r, QRect(QPoint(0, 0), r.rect.size()));
     if (after == HWND_TOP || after == HWND_TOPMOST) {
         list->insert(list->begin(), r.hwnd);
         if (QWidget* w = r.outer())
@@ -289,7 +292,7 @@ void RecalcFrame(WindowRecord& r)
     const RECT c = p.rgrc[0];
     r.client = QRect(c.left - r.rect.left(), c.top - r.rect.top(), std::max(0, c.right - c.left),
                      std::max(0, c.bottom - c.top));
-    if (const QSize size = boundedImageSize(r.rect.size()); r.frame && !r.image.isNull() && r.image.size() != size) {
+    if (const QSize size = boundedImageSize(r.rect.size()); r.ordinary() && !r.image.isNull() && r.image.size() != size) {
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);
         if (!r.image.isNull()) {
@@ -307,7 +310,7 @@ void RecalcFrame(WindowRecord& r)
 
 QImage& BackingImage(WindowRecord& r)
 {
-    if (r.frame && r.image.isNull()) {
+    if (r.ordinary() && r.image.isNull()) {
         r.image = QImage(boundedImageSize(r.rect.size()), QImage::Format_RGB32);
         r.image.fill(Qt::white);
     }

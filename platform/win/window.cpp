@@ -118,12 +118,21 @@ void ncDestroy(HWND hwnd)
         return;
     for (HWND child : std::vector<HWND>(r->children))
         ncDestroy(child);
+    if ((r = Record(hwnd)))
+        std::erase_if(r->children, [](HWND child) { return !Record(child); });
     SendMessage(hwnd, WM_NCDESTROY, 0, 0);
     r = Record(hwnd);
     if (!r)
         return;
     ForgetWindow(hwnd);
-    unlinkFromParent(*r);
+    // Children of a window going away leave with its list, not one by one.
+    WindowRecord* parent = r->isChild() ? Record(r->parent) : nullptr;
+    if (parent && parent->destroying) {
+        if (parent->focusChild == hwnd)
+            parent->focusChild = nullptr;
+    } else {
+        unlinkFromParent(*r);
+    }
     if (r->menu && !r->isChild())
         DestroyMenu(r->menu);
     if (r->systemMenu)
@@ -148,6 +157,43 @@ QWidget* WindowRecord::childHost() const
     if (frame)
         return frame.data();
     return widget.data();
+}
+
+void Materialize(WindowRecord& r)
+{
+    if (!r.light)
+        return;
+    WindowRecord* p = Record(r.parent);
+    if (p && p->light)
+        Materialize(*p);
+    r.light = false;
+    r.frame = new FrameWidget(r.hwnd, p ? p->childHost() : nullptr, {});
+    if (p)
+        ShowImage(*p, r.rect.translated(p->client.topLeft()));
+    RecalcFrame(r);
+    ShowWidgetInSight(r);
+}
+
+QWidget* ShowingWidget(const WindowRecord& r)
+{
+    if (r.light)
+        if (WindowRecord* p = Record(r.parent))
+            return p->childHost();
+    return r.widget ? r.widget.data() : r.childHost();
+}
+
+HWND LightChildAt(HWND host, QPoint screen)
+{
+    WindowRecord* r = Record(host);
+    if (!r || r->children.empty())
+        return host;
+    const QPoint at = screen - ClientOriginOnScreen(*r);
+    if (!QRect(QPoint(0, 0), r->client.size()).contains(at))
+        return host;
+    for (HWND child : r->children)
+        if (WindowRecord* c = Record(child); c && c->light && c->visible && c->rect.contains(at))
+            return child;
+    return host;
 }
 
 QWidget* WindowRecord::outer() const
@@ -285,6 +331,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     cs.lpszClass = className;
     cs.dwExStyle = exStyle;
 
+    if (child && Record(parent)->light)
+        Materialize(*Record(parent));
     QWidget* qtParent = child ? Record(parent)->childHost() : nullptr;
     if (cls->factory) {
         QWidget* w = cls->factory(hwnd, cs, qtParent);
@@ -297,6 +345,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         }
         r.widget = w;
         WatchWidgetWindow(hwnd, w);
+    } else if (child && Record(parent)->frame) {
+        r.light = true;
     } else {
         Qt::WindowFlags flags;
         if (!child) {
@@ -413,9 +463,21 @@ HWND SetParent(HWND child, HWND newParent)
     if (!p || newParent == child || IsChild(child, newParent) || newParent == GetDesktopWindow())
         return nullptr;
     HWND old = r->parent;
+    if (r->light)
+        if (WindowRecord* was = Record(old); was && was->visible)
+            ShowImage(*was, r->rect.translated(was->client.topLeft()));
     unlinkFromParent(*r);
     r->parent = newParent;
     p->children.push_back(child);
+    // A light window stays light only under a window with widgets.
+    if (p->light)
+        Materialize(*p);
+    if (r->light && !p->frame) {
+        r->light = false;
+        r->frame = new FrameWidget(child, p->childHost(), {});
+    }
+    if (r->light && r->visible)
+        ShowImage(*r, QRect(QPoint(0, 0), r->rect.size()));
     if (QWidget* w = r->outer()) {
         const bool shown = r->visible;
         w->setParent(p->childHost());
@@ -617,6 +679,8 @@ HWND GetDlgItem(HWND parent, int id)
 QWidget* PdWidgetFromHwnd(HWND hwnd)
 {
     WindowRecord* r = Record(hwnd);
+    if (r && r->light)
+        Materialize(*r);
     return r ? r->childHost() : nullptr;
 }
 

@@ -179,7 +179,7 @@ void MouseInput(HWND widgetWindow, MouseAction action, Qt::MouseButton button, Q
         PostInput(MSG{capture, msg, mk, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)), 0, {}});
         return;
     }
-    HWND target = widgetWindow;
+    HWND target = LightChildAt(widgetWindow, screen);
     if (!Record(target))
         return;
     const LPARAM screenLp = MAKELPARAM(static_cast<WORD>(screen.x()), static_cast<WORD>(screen.y()));
@@ -341,11 +341,14 @@ FrameWidget::FrameWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : Wi
 void FrameWidget::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
-    if (WindowRecord* r = Record(hwnd()); r && !r->image.isNull()) {
-        drawBackingImage(p, e->rect(), r->image, QPoint(0, 0));
+    WindowRecord* r = Record(hwnd());
+    if (!r || r->image.isNull()) {
+        p.fillRect(e->rect(), Qt::lightGray);
         return;
     }
-    p.fillRect(e->rect(), Qt::lightGray);
+    drawBackingImage(p, e->rect(), r->image, QPoint(0, 0));
+    if (!r->clientArea)
+        PaintLightChildren(p, *r, e->rect());
 }
 
 
@@ -402,6 +405,7 @@ void ClientWidget::paintEvent(QPaintEvent* e)
         return;
     }
     drawBackingImage(p, e->rect(), r->image, r->client.topLeft());
+    PaintLightChildren(p, *r, e->rect());
 }
 
 

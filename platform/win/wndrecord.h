@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QRect>
 #include <QRegion>
@@ -86,14 +87,34 @@ struct WindowRecord {
     QPointer<FrameWidget> frame;
     QPointer<ClientWidget> clientArea;
     QPointer<QWidget> widget;   // widget windows
+    // A light window: an ordinary child window of a window with widgets,
+    // without a widget of its own. Its parent's child host shows its image
+    // over the parent's, in the stacking order, and hands it its input; it
+    // costs Qt nothing when it is made, raised, hidden or moved. It gets a
+    // widget (Materialize) when it needs one: a child of its own, or a
+    // program asking for its widget.
+    bool light = false;
 
     bool isChild() const { return (style & WS_CHILD) != 0; }
     bool isWidgetWindow() const { return frame.isNull() && !widget.isNull(); }
+    // A window with a backing image, painted through WM_PAINT.
+    bool ordinary() const { return light || !frame.isNull(); }
     // The widget that receives child widgets.
     QWidget* childHost() const;
     // The top-level Qt widget showing this window.
     QWidget* outer() const;
 };
+
+// Gives a light window a widget of its own (its parent first, if light).
+void Materialize(WindowRecord& r);
+// The widget that shows the window: its own, or for a light window its
+// parent's child host. For focus and the mouse grab.
+QWidget* ShowingWidget(const WindowRecord& r);
+// The topmost visible light child of `host` under a screen point, else host.
+HWND LightChildAt(HWND host, QPoint screen);
+// Paints the visible light children of r over `area` of its child host
+// (host coordinates), bottom first.
+void PaintLightChildren(QPainter& p, const WindowRecord& r, const QRect& area);
 
 // Looks up a live window; 0 for anything else (including proxies).
 WindowRecord* Record(HWND hwnd);

@@ -202,3 +202,40 @@ TEST(GdiBlit, StretchedMaskedIconKeepsItsTransparentParts)
     EXPECT_EQ(target.At(36, 36), kBlue);
     EXPECT_EQ(target.At(47, 47), kBlue);
 }
+
+// A block copied one to one through a hatched brush, a clip of two
+// rectangles and a source offset: each pixel is the ternary operation of
+// the pattern, source and destination pixels at its place, and pixels
+// outside the clip stay.
+TEST(GdiBlit, UnstretchedTransferPerPixelUnderPatternAndClip)
+{
+    constexpr int W = 12, H = 9;
+    Canvas src(W + 3, H + 2);
+    for (int y = 0; y < H + 2; ++y)
+        for (int x = 0; x < W + 3; ++x)
+            SetPixel(src.dc(), x, y, RGB(x * 17, y * 23, (x ^ y) * 9));
+    const COLORREF dstColour = RGB(0xCC, 0xAA, 0x0F);
+    Canvas pattern(W, H, kWhite);
+    {
+        Selected<HBRUSH> brush(pattern.dc(), CreateHatchBrush(HS_DIAGCROSS, RGB(0x55, 0xFF, 0x00)));
+        PatBlt(pattern.dc(), 0, 0, W, H, PATCOPY);
+    }
+    Canvas dst(W, H, dstColour);
+    Selected<HBRUSH> brush(dst.dc(), CreateHatchBrush(HS_DIAGCROSS, RGB(0x55, 0xFF, 0x00)));
+    HRGN clip = CreateRectRgn(0, 0, 5, 4);
+    HRGN second = CreateRectRgn(6, 3, W, H);
+    CombineRgn(clip, clip, second, RGN_OR);
+    SelectClipRgn(dst.dc(), clip);
+    const DWORD psdpxax = 0x00B8074A;
+    EXPECT_TRUE(BitBlt(dst.dc(), 0, 0, W, H, src.dc(), 3, 2, psdpxax));
+    SelectClipRgn(dst.dc(), nullptr);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool inside = (x < 5 && y < 4) || (x >= 6 && y >= 3);
+            const COLORREF p = pattern.At(x, y), s = src.At(x + 3, y + 2), d = dstColour;
+            const COLORREF expected = inside ? (((p ^ d) & s) ^ p) & 0xFFFFFF : d;
+            ASSERT_EQ(dst.At(x, y), expected) << x << "," << y;
+        }
+    DeleteObject(clip);
+    DeleteObject(second);
+}
