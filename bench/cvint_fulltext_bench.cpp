@@ -286,8 +286,14 @@ void runCorpus(Corpus& c, int importRuns)
     }
     const double n = static_cast<double>(c.files.size());
     std::printf("\n== %s corpus: %zu documents, %.1f MB of text\n", c.name, c.files.size(), c.bytes / 1e6);
-    std::printf("import (docs/s, median of %d)   store %.0f   Xapian %.0f   ratio %.2f\n", importRuns,
+    std::printf("import (docs/s, median of %d)   store %.0f   Xapian %.0f   ratio %.2f   (runs: store", importRuns,
                 n / median(ours), n / median(theirs), median(theirs) / median(ours));
+    for (const double t : ours)
+        std::printf(" %.0f", n / t);
+    std::printf(", Xapian");
+    for (const double t : theirs)
+        std::printf(" %.0f", n / t);
+    std::printf(")\n");
     const auto storeBytes = treeSize(c.storePath()), xapianBytes = treeSize(c.xapianPath());
     const auto index = indexBytes(c.storePath());
     std::printf("size (MB)   corpus %.1f   store %.1f (%.2fx corpus, document copies included)   "
@@ -299,18 +305,27 @@ void runCorpus(Corpus& c, int importRuns)
                 "Xap cold", "top-20 lists");
     auto store = std::make_unique<cvstore::Store>(c.storePath(), false);
     auto xapian = std::make_unique<Xapian::Database>(c.xapianPath());
+    std::vector<double> storeOpens, xapianOpens;
     for (const auto& q : queryClasses()) {
         const cvft::Query parsed = *cvcrit::parseFullText(q.text);
         const auto [ourWarm, ourCold] = timeRuns(50, 7, [&](bool cold) {
-            if (cold)
+            if (cold) {
+                store.reset();
+                const auto open = std::chrono::steady_clock::now();
                 store = std::make_unique<cvstore::Store>(c.storePath(), false);
+                storeOpens.push_back(seconds(open));
+            }
             const auto start = std::chrono::steady_clock::now();
             (void)storeSearch(*store, parsed);
             return seconds(start);
         });
         const auto [xWarm, xCold] = timeRuns(50, 7, [&](bool cold) {
-            if (cold)
+            if (cold) {
+                xapian.reset();
+                const auto open = std::chrono::steady_clock::now();
                 xapian = std::make_unique<Xapian::Database>(c.xapianPath());
+                xapianOpens.push_back(seconds(open));
+            }
             const auto start = std::chrono::steady_clock::now();
             (void)xapianSearch(*xapian, q.xapian);
             return seconds(start);
@@ -319,7 +334,9 @@ void runCorpus(Corpus& c, int importRuns)
         std::printf("%-12s %-24s %10.3f %10.3f %10.3f %10.3f  %s\n", q.name, q.text.c_str(), ourWarm, xWarm, ourCold,
                     xCold, compare(a, b).c_str());
     }
-    std::printf("(times in ms, medians of 50 warm and 7 cold runs)\n");
+    std::printf("(times in ms, medians of 50 warm and 7 cold runs; opening, not counted in cold: store %.3f, "
+                "Xapian %.3f)\n",
+                median(storeOpens) * 1e3, median(xapianOpens) * 1e3);
 }
 
 }  // namespace

@@ -66,17 +66,6 @@ void putVarint(std::string& out, std::uint64_t v)
     out += static_cast<char>(v);
 }
 
-bool getVarint(const char*& p, const char* end, std::uint64_t& v)
-{
-    v = 0;
-    for (int shift = 0; shift < 64 && p < end; shift += 7) {
-        const auto c = static_cast<unsigned char>(*p++);
-        v |= static_cast<std::uint64_t>(c & 0x7f) << shift;
-        if (!(c & 0x80))
-            return true;
-    }
-    return false;
-}
 
 EncodedBlock encodeBlock(const Entry* begin, const Entry* end, DocId after)
 {

@@ -6,8 +6,11 @@
 //               order, each with its number of documents, the largest count
 //               of the word in one of them and the shortest of them, so that
 //               a search can pass over a block without reading it;
+//   ft_positions each block's positions, apart so that the documents of
+//               many blocks share a page;
 //   ft_docs     each document's words (to remove them) and name length;
-//   ft_lengths  document lengths in words, LengthsPerChunk to a row;
+//   ft_lengths  document lengths in words, 4 bytes each (little-endian),
+//               LengthsPerChunk to a row;
 //   ft_stats    the number of documents and of words in them.
 #pragma once
 
@@ -24,7 +27,8 @@ namespace cvft {
 using DocId = std::uint32_t;
 constexpr DocId NoDoc = UINT32_MAX;
 constexpr std::size_t BlockSize = 128;
-constexpr DocId LengthsPerChunk = 1024;
+// Lengths are read a chunk at a time: few reads for a search over many documents.
+constexpr DocId LengthsPerChunk = 16384;
 // Longer words are not indexed; they still take a position.
 constexpr std::size_t MaxWordBytes = 64;
 
@@ -39,7 +43,9 @@ CREATE TABLE IF NOT EXISTS ft_blocks(
   count INTEGER NOT NULL,
   max_count INTEGER NOT NULL,
   min_length INTEGER NOT NULL,
-  docs BLOB NOT NULL,
+  docs BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS ft_positions(
+  block INTEGER PRIMARY KEY,
   positions BLOB NOT NULL);
 CREATE INDEX IF NOT EXISTS ft_blocks_by_term ON ft_blocks(term, last_doc, count, max_count, min_length);
 CREATE TABLE IF NOT EXISTS ft_docs(
@@ -89,7 +95,21 @@ bool decodePositions(std::string_view bytes, const std::vector<std::uint32_t>& c
 
 void putVarint(std::string& out, std::uint64_t v);
 // Reads one number at p, advancing it; false at the end or on a malformed one.
-bool getVarint(const char*& p, const char* end, std::uint64_t& v);
+inline bool getVarint(const char*& p, const char* end, std::uint64_t& v)
+{
+    if (p < end && !(*p & 0x80)) {
+        v = static_cast<unsigned char>(*p++);
+        return true;
+    }
+    v = 0;
+    for (int shift = 0; shift < 64 && p < end; shift += 7) {
+        const auto c = static_cast<unsigned char>(*p++);
+        v |= static_cast<std::uint64_t>(c & 0x7f) << shift;
+        if (!(c & 0x80))
+            return true;
+    }
+    return false;
+}
 
 // A prepared statement of the index, kept for reuse: binding a parameter
 // again starts it afresh.

@@ -92,17 +92,26 @@ std::uint32_t LengthCache::length(Sql& load, DocId doc)
     const DocId chunk = doc / LengthsPerChunk;
     if (chunk >= chunks_.size())
         chunks_.resize(chunk + 1);
-    auto& lengths = chunks_[chunk];
-    if (lengths.empty()) {
+    auto& bytes = chunks_[chunk];
+    if (bytes.empty()) {
         load.bind(1, std::int64_t{chunk});
-        lengths = load.step() ? chunkFromBytes(load.blob(0)) : std::vector<std::uint32_t>(LengthsPerChunk, 0);
+        if (load.step())
+            bytes.assign(load.blob(0));
         load.reset();
+        if (bytes.empty())
+            bytes.assign(LengthsPerChunk * 4, '\0');
+        else if (bytes.size() != LengthsPerChunk * 4)
+            corrupt();
     }
-    return lengths[doc % LengthsPerChunk];
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 4 * (doc % LengthsPerChunk);
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
 Index::Index(sqlite3* db) : db_(db)
 {
+    // A search walks a word's blocks; SQLite's default page cache of 2 MiB
+    // would read a frequent word's blocks again from the file each time.
+    sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     // A rolled-back write takes what is known of the words with it.
     previousHookArg_ = sqlite3_rollback_hook(db, forgetTerms, this);
 }
@@ -228,6 +237,7 @@ void Index::takeBlock(Sql& st, std::vector<Entry>& out, std::unordered_map<DocId
         lengthBound[docs[i]] = shortest;
     }
     sql("DELETE FROM ft_blocks WHERE id = ?").bind(1, id).run();
+    sql("DELETE FROM ft_positions WHERE block = ?").bind(1, id).run();
 }
 
 Index::TermState* Index::termState(const std::string& term)
@@ -285,14 +295,17 @@ void Index::append(TermState& state, const std::vector<Entry>& entries,
         }
         const EncodedBlock bytes = encodeBlock(entries.data(), entries.data() + end, state.lastDoc);
         sql("UPDATE ft_blocks SET last_doc = ?, count = count + ?, max_count = max(max_count, ?), "
-            "min_length = min(min_length, ?), docs = docs || ?, positions = positions || ? WHERE id = ?")
+            "min_length = min(min_length, ?), docs = docs || ? WHERE id = ?")
             .bind(1, std::int64_t{entries[end - 1].doc})
             .bind(2, static_cast<std::int64_t>(end))
             .bind(3, std::int64_t{most})
             .bind(4, std::int64_t{least})
             .bindBlob(5, bytes.docs)
-            .bindBlob(6, bytes.positions)
-            .bind(7, state.tailBlock)
+            .bind(6, state.tailBlock)
+            .run();
+        sql("UPDATE ft_positions SET positions = positions || ? WHERE block = ?")
+            .bindBlob(1, bytes.positions)
+            .bind(2, state.tailBlock)
             .run();
         state.tailCount += end;
         start = end;
@@ -322,7 +335,9 @@ void Index::insertBetween(TermState& state, const std::vector<Entry>& entries,
     range.reset();
     std::vector<Entry> stored;
     std::unordered_map<DocId, std::uint32_t> storedBound;
-    auto& byId = sql("SELECT id, docs, positions, min_length FROM ft_blocks WHERE id = ?");
+    auto& byId = sql(
+        "SELECT b.id, b.docs, p.positions, b.min_length FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
+        "WHERE b.id = ?");
     for (const auto id : blocks) {
         byId.bind(1, id);
         if (!byId.step())
@@ -341,9 +356,9 @@ void Index::writeBlocks(std::int64_t termId, const std::vector<Entry>& entries,
                         const std::unordered_map<DocId, std::uint32_t>& lengthOf,
                         const std::unordered_map<DocId, std::uint32_t>& storedBound)
 {
-    auto& insert = sql(
-        "INSERT INTO ft_blocks(term, last_doc, count, max_count, min_length, docs, positions) "
-        "VALUES(?, ?, ?, ?, ?, ?, ?)");
+    auto& insert =
+        sql("INSERT INTO ft_blocks(term, last_doc, count, max_count, min_length, docs) VALUES(?, ?, ?, ?, ?, ?)");
+    auto& insertPositions = sql("INSERT INTO ft_positions(block, positions) VALUES(?, ?)");
     for (std::size_t start = 0; start < entries.size(); start += BlockSize) {
         const std::size_t end = std::min(entries.size(), start + BlockSize);
         std::uint32_t blockMax = 0, blockMin = UINT32_MAX;
@@ -362,8 +377,8 @@ void Index::writeBlocks(std::int64_t termId, const std::vector<Entry>& entries,
             .bind(4, std::int64_t{blockMax})
             .bind(5, std::int64_t{blockMin})
             .bindBlob(6, bytes.docs)
-            .bindBlob(7, bytes.positions)
             .run();
+        insertPositions.bind(1, sqlite3_last_insert_rowid(db_)).bindBlob(2, bytes.positions).run();
     }
 }
 
@@ -399,7 +414,9 @@ void Index::remove(DocId doc)
         return;
     lengths_.clear();
     terms_.clear();
-    auto& block = sql("SELECT id, docs, positions, min_length FROM ft_blocks WHERE term = ? AND last_doc >= ? ORDER BY last_doc LIMIT 1");
+    auto& block = sql(
+        "SELECT b.id, b.docs, p.positions, b.min_length FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
+        "WHERE b.term = ? AND b.last_doc >= ? ORDER BY b.last_doc LIMIT 1");
     const std::unordered_map<DocId, std::uint32_t> none;
     for (const auto termId : *ids) {
         block.bind(1, termId).bind(2, std::int64_t{doc});
@@ -433,7 +450,9 @@ std::string Index::bodyText(DocId doc)
     if (!ids)
         return {};
     auto& term = sql("SELECT term FROM ft_terms WHERE id = ?");
-    auto& block = sql("SELECT docs, positions FROM ft_blocks WHERE term = ? AND last_doc >= ? ORDER BY last_doc LIMIT 1");
+    auto& block = sql(
+        "SELECT b.docs, p.positions FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
+        "WHERE b.term = ? AND b.last_doc >= ? ORDER BY b.last_doc LIMIT 1");
     std::vector<DocId> docs;
     std::vector<std::uint32_t> counts;
     std::vector<std::vector<std::uint32_t>> positions;

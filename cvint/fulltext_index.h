@@ -46,7 +46,7 @@ public:
     std::uint32_t length(Sql& load, DocId doc);
 
 private:
-    std::vector<std::vector<std::uint32_t>> chunks_;  // empty: not read
+    std::vector<std::string> chunks_;  // as stored; empty: not read
     unsigned int version_ = 0;
     bool known_ = false;
 };
@@ -78,6 +78,9 @@ public:
     // among those that accept lets through; accept is asked only about
     // documents that would enter the list.
     std::vector<Ranked> search(const Query& query, std::size_t limit, const std::function<bool(DocId)>& accept);
+    // Prepares what a search needs, so that a new connection's first search
+    // runs as fast as any; the index's tables must exist.
+    void prepareSearch();
 
 private:
     struct PendingDoc {

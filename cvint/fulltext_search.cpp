@@ -18,6 +18,20 @@ namespace {
 
 constexpr double K1 = 1.2, B = 0.75;
 
+// The statements of a search, all prepared at once by prepareSearch().
+const char* const BlockDocs = "SELECT docs FROM ft_blocks WHERE id = ?";
+const char* const BlockPositions = "SELECT positions FROM ft_positions WHERE block = ?";
+const char* const WordBlocks =
+    "SELECT b.id, b.last_doc, b.count, b.max_count, b.min_length FROM ft_terms t "
+    "JOIN ft_blocks b ON b.term = t.id WHERE t.term = ? ORDER BY b.last_doc";
+const char* const TermBlocks =
+    "SELECT id, last_doc, count, max_count, min_length FROM ft_blocks WHERE term = ? ORDER BY last_doc";
+const char* const PrefixWords = "SELECT id FROM ft_terms WHERE term >= ? AND term < ?";
+const char* const BeginRead = "SAVEPOINT ft_search";
+const char* const EndRead = "RELEASE ft_search";
+const char* const Stats = "SELECT docs, words FROM ft_stats WHERE id = 1";
+const char* const Lengths = "SELECT lengths FROM ft_lengths WHERE chunk = ?";
+
 [[noreturn]] void damaged()
 {
     throw cvstore::StoreError("the full-text index is damaged");
@@ -85,6 +99,27 @@ public:
     }
 
     bool empty() const { return headers_.empty(); }
+    DocId lastDoc() const { return headers_.empty() ? 0 : headers_.back().last; }
+    std::uint32_t minLength() const
+    {
+        std::uint32_t least = UINT32_MAX;
+        for (const auto& h : headers_)
+            least = std::min(least, h.minLength);
+        return least;
+    }
+
+    // Every document with its count, block by block.
+    template <class F>
+    void forEachPosting(F&& f)
+    {
+        for (block_ = 0; block_ < headers_.size(); ++block_) {
+            read();
+            for (std::size_t i = 0; i < docs_.size(); ++i)
+                f(docs_[i], counts_[i]);
+        }
+        block_ = 0;
+        decoded_ = false;
+    }
 
     void seek(DocId target) override
     {
@@ -134,11 +169,14 @@ public:
         const char* const begin = positionBytes_.data();
         const char* const end = begin + positionBytes_.size();
         while (readTo_ <= at_) {
+            // Each number ends at a byte without the high bit.
             const char* p = begin + offsets_.back();
-            std::uint64_t v = 0;
-            for (std::uint32_t i = 0; i < counts_[readTo_]; ++i)
-                if (!getVarint(p, end, v))
+            for (std::uint32_t left = counts_[readTo_]; left; ++p) {
+                if (p == end)
                     damaged();
+                if (!(*p & 0x80))
+                    --left;
+            }
             offsets_.push_back(static_cast<std::size_t>(p - begin));
             ++readTo_;
         }
@@ -195,13 +233,9 @@ private:
 // a stretch of documents and is reckoned again only past it.
 class PrefixLeaf : public Leaf {
 public:
-    PrefixLeaf(std::vector<std::unique_ptr<TermLeaf>> words, double docs) : words_(std::move(words))
+    PrefixLeaf(std::vector<std::unique_ptr<TermLeaf>> words, double containing)
+        : words_(std::move(words)), containing_(containing)
     {
-        // As if the words were independent: the share of documents with none.
-        double none = 1;
-        for (const auto& w : words_)
-            none *= 1 - std::min(1.0, w->containing() / docs);
-        containing_ = docs * (1 - none);
     }
 
     void seek(DocId target) override
@@ -275,18 +309,13 @@ private:
 
     // The words at doc(): the heap's top and the nodes below it that tie.
     template <class F>
-    void forEachAtDoc(F&& f) const
+    void forEachAtDoc(F&& f, std::size_t i = 0) const
     {
-        std::vector<std::size_t> open{0};
-        while (!open.empty() && !heap_.empty()) {
-            const std::size_t i = open.back();
-            open.pop_back();
-            if (i >= heap_.size() || heap_[i]->doc() != doc_)
-                continue;
-            f(*heap_[i]);
-            open.push_back(2 * i + 1);
-            open.push_back(2 * i + 2);
-        }
+        if (i >= heap_.size() || heap_[i]->doc() != doc_)
+            return;
+        f(*heap_[i]);
+        forEachAtDoc(f, 2 * i + 1);
+        forEachAtDoc(f, 2 * i + 2);
     }
 
     std::vector<std::unique_ptr<TermLeaf>> words_;
@@ -297,6 +326,66 @@ private:
     Bound bound_;
 };
 
+// A prefix that stands alone and matches many documents: its words' counts
+// added up per document at once, with bounds per stretch of Window
+// documents. Cheaper than merging the words document by document.
+class DensePrefixLeaf : public Leaf {
+public:
+    static constexpr DocId Window = 128;
+
+    DensePrefixLeaf(std::vector<std::unique_ptr<TermLeaf>> words, double containing) : containing_(containing)
+    {
+        for (const auto& w : words) {
+            last_ = std::max(last_, w->lastDoc());
+            minLength_ = std::min(minLength_, w->minLength());
+        }
+        counts_.assign(static_cast<std::size_t>(last_) + 1, 0);
+        windowMax_.assign(last_ / Window + 1, 0);
+        for (auto& w : words)
+            w->forEachPosting([&](DocId d, std::uint32_t n) {
+                counts_[d] += n;
+                windowMax_[d / Window] = std::max(windowMax_[d / Window], counts_[d]);
+            });
+    }
+
+    void seek(DocId target) override
+    {
+        if (doc_ >= target)
+            return;
+        DocId d = target;
+        while (d <= last_) {
+            if (!windowMax_[d / Window]) {
+                d = (d / Window + 1) * Window;
+                continue;
+            }
+            if (counts_[d]) {
+                doc_ = d;
+                return;
+            }
+            ++d;
+        }
+        doc_ = NoDoc;
+    }
+
+    std::uint32_t count() const override { return counts_[doc_]; }
+
+    Bound bound(DocId target) override
+    {
+        if (target > last_)
+            return {};
+        return {windowMax_[target / Window], minLength_, std::min(last_, (target / Window + 1) * Window - 1)};
+    }
+
+    void positions(std::vector<std::uint32_t>&) override { damaged(); }  // never in a phrase
+    double containing() const override { return containing_; }
+
+private:
+    double containing_;
+    DocId last_ = 0;
+    std::uint32_t minLength_ = UINT32_MAX;
+    std::vector<std::uint32_t> counts_, windowMax_;
+};
+
 // A word or a phrase of the query: its words in order with their offsets.
 class Atom {
 public:
@@ -305,9 +394,25 @@ public:
         std::uint32_t offset;
         Weight weight;
     };
-    explicit Atom(std::vector<Part> parts) : parts_(std::move(parts)) {}
+    explicit Atom(std::vector<Part> parts) : parts_(std::move(parts))
+    {
+        // The rarest word leads the search for documents with all of them.
+        for (std::size_t i = 0; i < parts_.size(); ++i)
+            order_.push_back(i);
+        std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+            return parts_[a].leaf->containing() < parts_[b].leaf->containing();
+        });
+    }
 
     DocId doc() const { return doc_; }
+    // At most this many documents match: those of its rarest word.
+    double size() const
+    {
+        double n = parts_.front().leaf->containing();
+        for (const auto& p : parts_)
+            n = std::min(n, p.leaf->containing());
+        return n;
+    }
 
     void seek(DocId target)
     {
@@ -315,7 +420,7 @@ public:
             return;
         DocId d = target;
         for (std::size_t i = 0; i < parts_.size();) {
-            Leaf& leaf = *parts_[i].leaf;
+            Leaf& leaf = *parts_[order_[i]].leaf;
             leaf.seek(d);
             if (leaf.doc() == NoDoc) {
                 doc_ = NoDoc;
@@ -338,9 +443,12 @@ public:
         return s;
     }
 
-    // The most the atom may score up to the returned document.
-    std::pair<double, DocId> bound(DocId target) const
+    // The most the atom may score from target up to the returned document;
+    // kept while the target stays within that stretch.
+    std::pair<double, DocId> bound(DocId target)
     {
+        if (boundKnown_ && target >= boundFrom_ && target <= boundLast_)
+            return {boundValue_, boundLast_};
         double s = 0;
         DocId last = NoDoc;
         for (const auto& p : parts_) {
@@ -350,6 +458,10 @@ public:
             s += p.weight(b.maxCount, b.minLength);
             last = std::min(last, b.last);
         }
+        boundKnown_ = true;
+        boundFrom_ = target;
+        boundLast_ = last;
+        boundValue_ = s;
         return {s, last};
     }
 
@@ -377,12 +489,24 @@ public:
 
 private:
     std::vector<Part> parts_;
+    std::vector<std::size_t> order_;  // of parts_, rarest first
     DocId doc_ = 0;
+    bool boundKnown_ = false;
+    DocId boundFrom_ = 0, boundLast_ = 0;
+    double boundValue_ = 0;
 };
 
 // Atoms of which a document must match one.
 struct Clause {
     std::vector<Atom> atoms;
+
+    double size() const
+    {
+        double n = 0;
+        for (const auto& a : atoms)
+            n += a.size();
+        return n;
+    }
 
     DocId seek(DocId target)
     {
@@ -394,11 +518,11 @@ struct Clause {
         return d;
     }
 
-    std::pair<double, DocId> bound(DocId target) const
+    std::pair<double, DocId> bound(DocId target)
     {
         double s = 0;
         DocId last = NoDoc;
-        for (const auto& a : atoms) {
+        for (auto& a : atoms) {
             const auto [b, end] = a.bound(target);
             if (end == NoDoc)
                 continue;
@@ -422,8 +546,7 @@ public:
         : index_(index),
           docs_(docs),
           average_(average),
-          sql_{index.sql("SELECT docs FROM ft_blocks WHERE id = ?"),
-               index.sql("SELECT positions FROM ft_blocks WHERE id = ?")}
+          sql_{index.sql(BlockDocs), index.sql(BlockPositions)}
     {
     }
 
@@ -436,8 +559,9 @@ public:
             return std::nullopt;
         std::vector<Atom::Part> parts;
         for (std::size_t i = 0; i < words.size(); ++i) {
-            std::unique_ptr<Leaf> leaf = term.prefix && i + 1 == words.size() ? prefix(words[i].first)
-                                                                                : word(words[i].first);
+            std::unique_ptr<Leaf> leaf = term.prefix && i + 1 == words.size()
+                                             ? prefix(words[i].first, words.size() == 1)
+                                             : word(words[i].first);
             if (!leaf)
                 return std::nullopt;
             const Weight weight{idfOf(docs_, leaf->containing()), average_};
@@ -449,19 +573,18 @@ public:
 private:
     std::unique_ptr<TermLeaf> word(const std::string& text)
     {
-        auto& rows = index_.sql(
-            "SELECT b.id, b.last_doc, b.count, b.max_count, b.min_length FROM ft_terms t "
-            "JOIN ft_blocks b ON b.term = t.id WHERE t.term = ? ORDER BY b.last_doc");
+        auto& rows = index_.sql(WordBlocks);
         rows.bind(1, text);
         auto leaf = std::make_unique<TermLeaf>(sql_, rows);
         return leaf->empty() ? nullptr : std::move(leaf);
     }
 
-    std::unique_ptr<Leaf> prefix(const std::string& text)
+    // alone: the prefix is the whole term, so no positions are needed.
+    std::unique_ptr<Leaf> prefix(const std::string& text, bool alone)
     {
         std::string after = text;
         after.back() = static_cast<char>(static_cast<unsigned char>(after.back()) + 1);
-        auto& range = index_.sql("SELECT id FROM ft_terms WHERE term >= ? AND term < ?");
+        auto& range = index_.sql(PrefixWords);
         range.bind(1, text).bind(2, after);
         std::vector<std::int64_t> found;
         while (range.step())
@@ -470,13 +593,23 @@ private:
         if (found.empty())
             return nullptr;
         std::vector<std::unique_ptr<TermLeaf>> words;
-        auto& rows = index_.sql(
-            "SELECT id, last_doc, count, max_count, min_length FROM ft_blocks WHERE term = ? ORDER BY last_doc");
+        auto& rows = index_.sql(TermBlocks);
         for (const auto id : found) {
             rows.bind(1, id);
             words.push_back(std::make_unique<TermLeaf>(sql_, rows));
         }
-        return std::make_unique<PrefixLeaf>(std::move(words), docs_);
+        // As if the words were independent: the share of documents with none.
+        double none = 1, postings = 0;
+        DocId last = 0;
+        for (const auto& w : words) {
+            none *= 1 - std::min(1.0, w->containing() / docs_);
+            postings += w->containing();
+            last = std::max(last, w->lastDoc());
+        }
+        const double containing = docs_ * (1 - none);
+        if (alone && words.size() > 1 && last < (DocId{1} << 26) && postings * 32 >= last)
+            return std::make_unique<DensePrefixLeaf>(std::move(words), containing);
+        return std::make_unique<PrefixLeaf>(std::move(words), containing);
     }
 
     Index& index_;
@@ -484,13 +617,19 @@ private:
     Statements sql_;
 };
 
+void Index::prepareSearch()
+{
+    for (const char* text : {BlockDocs, BlockPositions, WordBlocks, TermBlocks, PrefixWords, BeginRead, EndRead, Stats, Lengths})
+        sql(text);
+}
+
 std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const std::function<bool(DocId)>& accept)
 {
     if (pendingSet_.size())
         flush();
     const bool outside = sqlite3_get_autocommit(db_);
     // One read transaction: every statement sees the same index.
-    sql("SAVEPOINT ft_search").run();
+    sql(BeginRead).run();
     struct Release {
         Sql& release;
         ~Release()
@@ -501,9 +640,9 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
                 // A read-only savepoint always releases; nothing to undo.
             }
         }
-    } release{sql("RELEASE ft_search")};
+    } release{sql(EndRead)};
 
-    auto& stats = sql("SELECT docs, words FROM ft_stats WHERE id = 1");
+    auto& stats = sql(Stats);
     stats.reset();
     if (!stats.step())
         return {};
@@ -526,12 +665,14 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
     }
     if (clauses.empty())
         return {};
+    // The rarest first: it leads, the others are asked only about its documents.
+    std::sort(clauses.begin(), clauses.end(), [](const Clause& a, const Clause& b) { return a.size() < b.size(); });
     std::vector<Atom> excluded;
     for (const auto& term : query.none)
         if (auto a = build.atom(term))
             excluded.push_back(std::move(*a));
 
-    auto& loadLength = sql("SELECT lengths FROM ft_lengths WHERE chunk = ?");
+    auto& loadLength = sql(Lengths);
     std::vector<Ranked> best;  // a heap with the worst on top
     std::vector<std::uint32_t> first, other;
     DocId d = 1;
@@ -542,7 +683,7 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
             double most = 0;
             DocId last = NoDoc;
             bool exhausted = false;
-            for (const auto& c : clauses) {
+            for (auto& c : clauses) {
                 const auto [b, end] = c.bound(d);
                 exhausted = exhausted || end == NoDoc;
                 most += b;

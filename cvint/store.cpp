@@ -214,6 +214,7 @@ Store::Store(const std::string& directory, bool create, Access access)
         upgradeSchema(db_);
         break;
     }
+    fulltext_.prepareSearch();
 }
 
 Store::~Store() = default;
