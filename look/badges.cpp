@@ -6,6 +6,7 @@
 #include "platform/win/gdi.h"
 #include "platform/win/metrics.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -70,13 +71,27 @@ cvBadgePlaces cvPlaceBadges(HDC dc, const cvIconInfo& look, const cvBadges& badg
     const POINT box = look.GtIconBoxDim();
     const int inset = look.GtIconBorderWidth() + 1;
     // The caption below or in the box's middle: the top right is free; above:
-    // the bottom right; left or right of the image: the top of the other side.
+    // the bottom right; left of the image: its top right; right: its top left.
     const unsigned char p = look.GtIconTextPos();
     const bool fromLeft = p == cvTextRight;
     const bool atBottom = p == cvTextAbove || p == cvTextCentred || p == cvTextOnly;
-    const int top = atBottom ? box.y - inset - kSide : inset;
-    int x = fromLeft ? inset : box.x - inset;
+    // Beside a caption left or right the badges keep to the image's column,
+    // in further rows when one is not wide enough.
+    const int image = look.GtIconImageSize().x;
+    const int start = fromLeft ? inset : box.x - inset;
+    int limit = fromLeft ? box.x - inset : inset;
+    if (p == cvTextRight)
+        limit = std::min(limit, image);
+    else if (p == cvTextLeft)
+        limit = std::max(limit, box.x - image);
+    int top = atBottom ? box.y - inset - kSide : inset;
+    int x = start;
     auto place = [&](RECT& r, int width) {
+        const bool fits = fromLeft ? x + width <= limit : x - width >= limit;
+        if (!fits && x != start) {
+            x = start;
+            top += atBottom ? -(kSide + kGap) : kSide + kGap;
+        }
         if (fromLeft) {
             r = RECT{x, top, x + width, top + kSide};
             x += width + kGap;
