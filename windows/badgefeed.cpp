@@ -74,7 +74,7 @@ void cvBadgeFeed::Tick()
     for (LONG doc : cvDocStates::Get().Poll()) {
         auto [from, to] = icons.equal_range(doc);
         for (auto it = from; it != to; ++it)
-            if (HWND h = it->second->HWindow; h && IsWindowVisible(h))
+            if (HWND h = it->second->HWindow)
                 InvalidateRect(h, nullptr, FALSE);
     }
 }
