@@ -119,7 +119,8 @@ TEST(OtherDesktop, Acts)
     if (!action)
         GTEST_SKIP() << "run by BadgesTest as the other desktop";
     DeskWorld desk;
-    PdSetDmsLogin("other");
+    const char* login = std::getenv("PD_BADGES_LOGIN");
+    PdSetDmsLogin(login ? login : "other");
     const std::string store = std::getenv(kStoreEnv);
     cvGlobal::CorvaneCommand.StTextStr(("store=" + store + " dataset=MAIN work=" + store + "/work").c_str());
     cvServices services;
