@@ -74,8 +74,13 @@ void cvBadgeFeed::Tick()
     for (LONG doc : cvDocStates::Get().Poll()) {
         auto [from, to] = icons.equal_range(doc);
         for (auto it = from; it != to; ++it)
-            if (HWND h = it->second->HWindow)
+            if (HWND h = it->second->HWindow) {
                 InvalidateRect(h, nullptr, FALSE);
+                // Painted now, as a change of mode does; one out of sight
+                // paints when it comes into sight.
+                if (it->second->InSight())
+                    UpdateWindow(h);
+            }
     }
 }
 

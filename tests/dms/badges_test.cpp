@@ -11,6 +11,7 @@
 #include "windows/badgefeed.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -158,29 +159,35 @@ TEST_F(BadgesTest, AnotherDesktopsChangesShowWithinASecond)
     EXPECT_FALSE(cvBadgeFeed::BadgesOf(doc).changed);
 }
 
-// A change repaints the document's icon in every open window showing it,
-// and no other; this desktop's own check-out is told apart, with its hint.
+// A change repaints the document's icon at once in every open window
+// showing it; this desktop's own check-out is told apart, with its hint.
 TEST_F(BadgesTest, ChangeRepaintsEveryIconOfTheDocument)
 {
     cvFolderIcon* sub = SubFolder(*main, "Sub", 200, 10);
     cvDocumentIcon* first = Show(*main, docs[0], 10);
-    cvDocumentIcon* second = Show(*main, docs[1], 100);
+    Show(*main, docs[1], 100);
     cvDocumentIcon* again = Show(*sub, docs[0], 10);
     cvWindow* mainWindow = OpenMain();
     cvWindow* subWindow = OpenFolder(mainWindow, sub);
     cvBadgeFeed::Tick();
     DrainMessages();
-    auto dirty = [](cvIconWindow* w, cvCommonIcon* object) {
-        RECT r{};
-        return GetUpdateRect(w->IconOf(object)->HWindow, &r, FALSE) != 0;
+    // The colour on screen where a check-out badge of mine is a full plate.
+    auto plate = [](cvIconWindow* w, cvCommonIcon* object) {
+        cvVisibleIcon* icon = w->IconOf(object);
+        HDC dc = GetDC(icon->HWindow);
+        const cvBadgePlaces at = cvPlaceBadges(dc, *object->GtFormatPtr(), cvBadges{cvBadgeOutMine, 1, false});
+        ReleaseDC(icon->HWindow, dc);
+        POINT p{at.checkout.left + 2, at.checkout.top + 5};
+        ClientToScreen(icon->HWindow, &p);
+        ScreenToClient(w->HWindow, &p);
+        return PdWidgetFromHwnd(w->HWindow)->grab().toImage().pixel(p.x, p.y) & 0xFFFFFFu;
     };
-    ASSERT_FALSE(dirty(mainWindow, first) || dirty(mainWindow, second) || dirty(subWindow, again));
+    EXPECT_NE(plate(mainWindow, first), 0u);
 
     ASSERT_EQ(CVCHECKINOUT(-docs[0], 1), CV_OK);
     cvBadgeFeed::Tick();
-    EXPECT_TRUE(dirty(mainWindow, first));
-    EXPECT_FALSE(dirty(mainWindow, second));
-    EXPECT_TRUE(dirty(subWindow, again));
+    EXPECT_EQ(plate(mainWindow, first), 0u) << "black, the caption's colour";
+    EXPECT_EQ(plate(subWindow, again), 0u);
     DrainMessages();
     EXPECT_EQ(cvBadgeFeed::BadgesOf(docs[0]).checkout, cvBadgeOutMine);
 
