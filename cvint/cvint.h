@@ -134,6 +134,18 @@ namespace cvrec_dataset {
 inline constexpr int Size = 96, Number = 0, Name = 5, Description = 18, DescriptionSize = 61, Count = 79;
 }
 
+// A document's state as the change feed reports it (CVCHANGES). Texts are
+// zero-terminated within their width.
+struct cvchange_t {
+    std::int32_t sequence;      // the feed's position after this change
+    CVDOC doc;
+    std::int32_t version;       // current version number; 0: the document is deleted
+    std::int32_t editSequence;  // sequence of its last profile or content change (0: none)
+    char checkedOutBy[9];       // user code; empty when checked in
+    char editedBy[9];           // user code of that last change
+    char checkedOutSince[20];   // "YYYY-MM-DD HH:MM:SS", UTC; empty when checked in
+};
+
 // ---------------------------------------------------------------- functions
 extern "C" {
 
@@ -250,6 +262,15 @@ CVRESULT CVLAUNCH(CVDOC doc, const char* app);
 // flag 0: marks doc; 1: unmarks it.
 CVRESULT CVMARKPROFILE(CVDOC doc, std::int16_t flag);
 CVRESULT CVCLEARMARKLIST();
+
+// The change feed (an extension of this DMS): the documents whose check-out,
+// version or profile changed after sequence *since (0: every document that
+// ever changed), at most max of them in sequence order, whoever changed them.
+// *count is set to their number and *since to the last one's sequence (left
+// as it was when there is none); fewer than max means nothing more is there.
+// Asked again with that *since while the store has not changed, it answers
+// without reading the store. CV_STOREFAILED for null pointers or max < 1.
+CVRESULT CVCHANGES(std::int32_t* since, cvchange_t* changes, std::int16_t max, std::int16_t* count);
 
 // option 145: may a DMS operation start now? CV_BUSY while the DMS is inside
 // a call; else 0 with *answer 1. Other options: 0 with *answer 0.

@@ -1,5 +1,6 @@
 #include "cvint/schema.h"
 
+#include "cvint/change_feed.h"
 #include "cvint/fulltext_format.h"
 #include "cvint/fulltext_upgrade.h"
 
@@ -73,11 +74,13 @@ ALTER TABLE versions ADD COLUMN sha256 TEXT NOT NULL DEFAULT '';
 CREATE INDEX versions_source ON versions(source);
 )";
 
-constexpr SchemaStep steps[] = {
+const SchemaStep steps[] = {
     {1, firstTables},
     {2, importSources},
     // The full-text index of the store's own, over no copy of the text.
     {3, cvft::schema, cvft::indexFromFts5Table},
+    // Who changed a profile last, and the change feed the desktops poll.
+    {4, cvfeed::schema},
 };
 
 bool hasTable(Database& db, const char* name)

@@ -3,6 +3,7 @@
 // result codes.
 #pragma once
 
+#include "cvint/change_feed.h"
 #include "cvint/criteria.h"
 #include "cvint/cvint.h"
 #include "cvint/store.h"
@@ -32,6 +33,7 @@ struct Session {
     std::map<CVDOC, int> chosenVersion;                      // from the versions list, for the next retrieval
     std::map<std::int16_t, std::vector<std::vector<char>>> recordLists;
     std::map<std::int16_t, std::size_t> recordCursors;
+    cvfeed::Reader changes;
 };
 
 // The session, null while the DMS is not loaded.

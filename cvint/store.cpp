@@ -651,9 +651,10 @@ void Store::changeProfile(std::int32_t number, std::int64_t revision, const std:
         refuse(Refusal::Invalid, "no application " + fields.app);
     auto st = db_.prepare(
         "UPDATE profiles SET name = ?, app = ?, typist = ?, keywords = ?, comment = ?, addinfo = ?, changed = ?, "
-        "revision = revision + 1 WHERE id = ? AND revision = ?");
+        "changed_by = ?, revision = revision + 1 WHERE id = ? AND revision = ?");
     st.bind(1, fields.name).bind(2, fields.app).bind(3, fields.typist).bind(4, fields.keywords);
-    st.bind(5, fields.comment).bind(6, fields.addinfo).bind(7, nowText()).bind(8, p.id).bind(9, revision).run();
+    st.bind(5, fields.comment).bind(6, fields.addinfo).bind(7, nowText()).bind(8, user).bind(9, p.id);
+    st.bind(10, revision).run();
     if (db_.changes() != 1)
         refuse(Refusal::Changed, "changed by another user meanwhile");
     // The name and keywords are searchable: refresh them, keeping the body.

@@ -5,6 +5,7 @@
 #include "core/dtstring.h"
 #include "cvint/cvint.h"
 #include "dms/dmserrors.h"
+#include "dms/docstates.h"
 #include "objects/cvfolder.h"
 #include "platform/win/user.h"
 
@@ -329,8 +330,11 @@ int cvServices::cvSetDataset(const char* dataset)
 int cvServices::cvRetrieveDoc(const char* dataset, LONG doc)
 {
     char fileName[128] = {};
-    return OnDocument(*this, dataset, checkApp | dontDisable, cvDmsErrorMapping::document, false,
-                      [&] { return CVRETRIEVE(doc, fileName, sizeof fileName, 1); });
+    const int result = OnDocument(*this, dataset, checkApp | dontDisable, cvDmsErrorMapping::document, false,
+                                  [&] { return CVRETRIEVE(doc, fileName, sizeof fileName, 1); });
+    if (result == 0)
+        cvDocStates::Get().Opened(doc);
+    return result;
 }
 
 int cvServices::cvRetrieveDoc(const char* dataset, LONG doc, char* buffer, int size, int mode)
@@ -622,4 +626,37 @@ std::unique_ptr<char[]> cvServices::cvQBEToFull(const char* criteria, const char
         std::memset(fullText.get(), 0, fullTextSize);
     CVSETQBE(savedQbe.get(), savedComment.get());
     return fullText;
+}
+
+// ---------------------------------------------------------------- change feed
+
+int cvServices::cvGetChanges(LONG& since, std::vector<cvDocChange>& changes)
+{
+    if (CVNOTLOADED())
+        return CV_NOTLOADED;
+    if (playingintcall)
+        return CV_BUSY;
+    // Enough for a tick's changes in one read; more come in further pages.
+    constexpr std::int16_t page = 256;
+    static cvchange_t buffer[page];
+    std::int32_t at = since;
+    for (;;) {
+        std::int16_t count = 0;
+        const int result = CallDms(noPreparation, [&] { return CVCHANGES(&at, buffer, page, &count); });
+        if (result != 0)
+            return result;
+        for (int i = 0; i < count; ++i) {
+            const cvchange_t& c = buffer[i];
+            cvDocChange& out = changes.emplace_back();
+            out.doc = c.doc;
+            out.version = c.version;
+            out.checkedOutBy.assign(c.checkedOutBy, strnlen(c.checkedOutBy, sizeof c.checkedOutBy));
+            out.checkedOutSince.assign(c.checkedOutSince, strnlen(c.checkedOutSince, sizeof c.checkedOutSince));
+            out.editSequence = c.editSequence;
+            out.editedBy.assign(c.editedBy, strnlen(c.editedBy, sizeof c.editedBy));
+        }
+        since = at;
+        if (count < page)
+            return 0;
+    }
 }

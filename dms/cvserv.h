@@ -15,6 +15,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class cvServices {
 public:
@@ -136,6 +138,21 @@ public:
     // zero-filled when the DMS cannot convert them; null when memory runs
     // out. The DMS's own criteria are left as they were.
     std::unique_ptr<char[]> cvQBEToFull(const char* criteria, const char* comment);
+
+    // ---- the change feed (an extension of ours) ----
+
+    // A document's state after it changed in the DMS.
+    struct cvDocChange {
+        LONG doc = 0;
+        int version = 0;  // current version; 0 when the document is gone
+        std::string checkedOutBy, checkedOutSince;  // user code, UTC time; empty when checked in
+        LONG editSequence = 0;  // feed position of its last profile or content change
+        std::string editedBy;
+    };
+    // The documents that changed after feed position since, whoever changed
+    // them; since moves past them. Never loads the DMS and shows no message:
+    // -61 when it is not loaded, -57 while a DMS call runs.
+    static int cvGetChanges(LONG& since, std::vector<cvDocChange>& changes);
 
     // 1 while a call into the DMS runs, else 0. Commands that would call the
     // DMS refuse while it is set.

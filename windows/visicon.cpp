@@ -5,6 +5,7 @@
 #include "objects/cvfolder.h"
 #include "objects/kindfactory.h"
 #include "objects/servapp.h"
+#include "windows/badgefeed.h"
 #include "windows/iconwind.h"
 
 namespace {
@@ -37,6 +38,7 @@ cvVisibleIcon::cvVisibleIcon(TWindow* parent, cvCommonIcon* object, cvFolderIcon
         receive = static_cast<std::int16_t>(object->GtDoesReceive());
         consume = static_cast<std::int16_t>(object->GtDoesConsume());
     }
+    cvBadgeFeed::Shown(this, object);
 }
 
 cvVisibleIcon::~cvVisibleIcon() { ForgetObject(); }
@@ -48,6 +50,7 @@ void cvVisibleIcon::ForgetObject()
 {
     if (object && object->GtParentPtr() == iconwindow)
         object->StParentPtr(nullptr);
+    cvBadgeFeed::Hidden(this, object);
     object = nullptr;
 }
 
@@ -93,6 +96,7 @@ void cvVisibleIcon::Paint(HDC dc, PAINTSTRUCT& ps)
     FillRect(dc, &ps.rcPaint, brush);
     DeleteObject(brush);
     object->DisplayTheIcon(dc, nullptr);
+    cvBadgeFeed::Paint(dc, object);
     painting = false;
 }
 
@@ -215,10 +219,12 @@ void cvVisibleIcon::WMRButtonDown(TMessage&) { Notify(cvIconRightButton); }
 
 void cvVisibleIcon::WMMouseMove(TMessage& msg)
 {
-    if (!GtLeftButtonDown())
-        return;
     const int x = static_cast<std::int16_t>(LOWORD(msg.LParam));
     const int y = static_cast<std::int16_t>(HIWORD(msg.LParam));
+    if (!GtLeftButtonDown()) {
+        cvBadgeFeed::Hover(this, POINT{x, y});
+        return;
+    }
     if (std::abs(x - clickx) <= 2 && std::abs(y - clicky) <= 2)
         return;
     RecordScreenPoint(msg.LParam);

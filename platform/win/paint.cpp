@@ -91,6 +91,9 @@ void ShowImage(WindowRecord& r, const QRect& windowRect)
     if (r.isChild() && r.frame)
         if (WindowRecord* p = Record(r.parent); p && p->childHost() && r.frame->parentWidget() == p->childHost()) {
             p->childHost()->update(windowRect.translated(r.rect.topLeft()));
+            // On X the host's update does not reach a child that painted
+            // while its parent did not: it would show its old image.
+            r.frame->update(windowRect);
             return;
         }
     if (r.frame)

@@ -124,6 +124,24 @@ std::vector<StoredDocument> FillStore(const std::string& login, const std::strin
         if (s.name == "Minutes of the building committee, March")
             store.checkOut(s.number, visitorCode, sources + "/minutes-visitor.txt");
     }
+    // The first letters of the inbox show the badges: one checked out by the
+    // user, one by the visitor, one in its second version.
+    int letter = 0;
+    for (StoredDocument& s : stored) {
+        if (s.kind != DemoKind::Letter || s.dataset != "MAIN")
+            continue;
+        const std::string work = sources + "/letter-" + std::to_string(s.number) + ".txt";
+        if (letter == 0)
+            store.checkOut(s.number, userCode, work);
+        else if (letter == 1)
+            store.checkOut(s.number, visitorCode, work);
+        else if (letter == 2) {
+            store.checkOut(s.number, userCode, work);
+            WriteDemoFile(DemoRevision(s.name, 2), work);
+            store.checkIn(s.number, userCode, "revision 2");
+        }
+        ++letter;
+    }
     return stored;
 }
 
@@ -335,7 +353,9 @@ bool WriteSwitches(const std::string& userCode)
     GetWindowsDirectory(windows, sizeof windows);
     const std::string ini = std::string(windows) + "\\CVDSKTOP.INI";
     return (WritePrivateProfileString("switches", "deskdata", "C:\\DESKDATA", ini.c_str()) &&
-            WritePrivateProfileString("switches", "user", userCode.c_str(), ini.c_str())) ||
+            WritePrivateProfileString("switches", "user", userCode.c_str(), ini.c_str()) &&
+            // Our extension: the documents' live state on their icons.
+            WritePrivateProfileString("paperdesk", "badges", "1", ini.c_str())) ||
            Fail("the settings could not be written to " + ini);
 }
 
