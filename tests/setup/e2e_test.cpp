@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win/user.h"
+#include "tests/support/virtual_display.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -65,23 +66,10 @@ bool WaitFor(Condition condition, int timeoutMs)
     return condition();
 }
 
-// A virtual X server on the first free display from :56 on.
+// A virtual X server of its own.
 class VirtualDisplay {
 public:
-    VirtualDisplay()
-    {
-        for (int n = 56; n < 90 && name_.empty(); ++n) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            server_.start("Xvfb", {QString(":%1").arg(n), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-            if (!server_.waitForStarted(5000))
-                return;
-            WaitFor([&] { return server_.state() != QProcess::Running || fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); },
-                    5000);
-            if (server_.state() == QProcess::Running)
-                name_ = ":" + std::to_string(n);
-        }
-    }
+    VirtualDisplay() : name_(StartVirtualDisplay(server_)) {}
     ~VirtualDisplay()
     {
         server_.terminate();

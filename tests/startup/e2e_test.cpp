@@ -20,6 +20,7 @@
 #include "platform/win/dosdrives.h"
 #include "core/dtmsgs.h"
 #include "platform/win/user.h"
+#include "tests/support/virtual_display.h"
 
 #include <QImage>
 #include <QPainter>
@@ -64,26 +65,10 @@ std::string Run(const std::string& command)
     return out;
 }
 
-// A virtual X server on the first free display from :51 on.
+// A virtual X server of its own.
 class VirtualDisplay {
 public:
-    VirtualDisplay()
-    {
-        for (int n = 51; n < 90 && name_.empty(); ++n) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            server_.start("Xvfb", {QString(":%1").arg(n), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-            if (!server_.waitForStarted(5000))
-                return;
-            QElapsedTimer t;
-            t.start();
-            while (t.elapsed() < 5000 && server_.state() == QProcess::Running &&
-                   !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-                server_.waitForFinished(20);
-            if (server_.state() == QProcess::Running)
-                name_ = ":" + std::to_string(n);
-        }
-    }
+    VirtualDisplay() : name_(StartVirtualDisplay(server_)) {}
     ~VirtualDisplay()
     {
         server_.terminate();
