@@ -186,7 +186,8 @@ struct Corpus {
         return s;
     }
 
-    // The same words as the store indexes: the file's name, then its text.
+    // The same words as the store indexes: the file's name, then its text;
+    // the name is the document's data, as the store lists it with each hit.
     double importXapian()
     {
         const auto start = std::chrono::steady_clock::now();
@@ -194,8 +195,10 @@ struct Corpus {
         Xapian::TermGenerator generator;
         for (const auto& f : files) {
             Xapian::Document doc;
+            const std::string name = QFileInfo(QString::fromStdString(f)).completeBaseName().toStdString();
+            doc.set_data(name);
             generator.set_document(doc);
-            generator.index_text(QFileInfo(QString::fromStdString(f)).completeBaseName().toStdString());
+            generator.index_text(name);
             generator.increase_termpos();
             generator.index_text(cvstore::extractText(f));
             db.add_document(doc);
@@ -240,7 +243,8 @@ Ranking xapianSearch(Xapian::Database& db, const Xapian::Query& q)
     Ranking out;
     const Xapian::MSet m = enquire.get_mset(0, TopK);
     for (auto it = m.begin(); it != m.end(); ++it)
-        out.emplace_back(*it, it.get_weight());
+        if (!it.get_document().get_data().empty())  // the name, as the store's hits have theirs
+            out.emplace_back(*it, it.get_weight());
     return out;
 }
 

@@ -74,6 +74,7 @@ EncodedBlock encodeBlock(const Entry* begin, const Entry* end, DocId after)
     for (const Entry* e = begin; e != end; ++e) {
         putVarint(out.docs, e->doc - previous);
         putVarint(out.docs, e->positions.size());
+        putVarint(out.docs, e->length);
         previous = e->doc;
         std::uint32_t last = 0;
         for (const auto p : e->positions) {
@@ -84,17 +85,21 @@ EncodedBlock encodeBlock(const Entry* begin, const Entry* end, DocId after)
     return out;
 }
 
-bool decodeDocs(std::string_view bytes, std::vector<DocId>& docs, std::vector<std::uint32_t>& counts)
+bool decodeDocs(std::string_view bytes, std::vector<DocId>& docs, std::vector<std::uint32_t>& counts,
+                std::vector<std::uint32_t>& lengths)
 {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
     docs.clear();
     counts.clear();
-    std::uint64_t doc = 0, delta = 0, count = 0;
+    lengths.clear();
+    std::uint64_t doc = 0, delta = 0, count = 0, length = 0;
     while (p < end) {
-        if (!getVarint(p, end, delta) || !getVarint(p, end, count) || (delta == 0 && !docs.empty()) || count == 0 ||
-            count > UINT32_MAX || docs.size() == BlockSize)
+        if (!getVarint(p, end, delta) || !getVarint(p, end, count) || !getVarint(p, end, length) ||
+            (delta == 0 && !docs.empty()) || count == 0 || count > length || length > UINT32_MAX ||
+            docs.size() == BlockSize)
             return false;
+        lengths.push_back(static_cast<std::uint32_t>(length));
         doc += delta;
         if (doc == 0 || doc >= NoDoc)
             return false;

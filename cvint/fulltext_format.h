@@ -3,14 +3,14 @@
 // transaction, and keeps no copy of the text:
 //   ft_terms    the words;
 //   ft_blocks   a word's documents in blocks of up to BlockSize, in document
-//               order, each with its number of documents, the largest count
-//               of the word in one of them and the shortest of them, so that
-//               a search can pass over a block without reading it;
+//               order (with each document's count of the word and length),
+//               each with its number of documents, the largest count of the
+//               word in one of them and the shortest of them, so that a
+//               search can pass over a block without reading it;
 //   ft_positions each block's positions, apart so that the documents of
 //               many blocks share a page;
-//   ft_docs     each document's words (to remove them) and name length;
-//   ft_lengths  document lengths in words, 4 bytes each (little-endian),
-//               LengthsPerChunk to a row;
+//   ft_docs     each document's words (to remove them), name length and
+//               length;
 //   ft_stats    the number of documents and of words in them.
 #pragma once
 
@@ -27,8 +27,6 @@ namespace cvft {
 using DocId = std::uint32_t;
 constexpr DocId NoDoc = UINT32_MAX;
 constexpr std::size_t BlockSize = 128;
-// Lengths are read a chunk at a time: few reads for a search over many documents.
-constexpr DocId LengthsPerChunk = 16384;
 // Longer words are not indexed; they still take a position.
 constexpr std::size_t MaxWordBytes = 64;
 
@@ -51,10 +49,8 @@ CREATE INDEX IF NOT EXISTS ft_blocks_by_term ON ft_blocks(term, last_doc, count,
 CREATE TABLE IF NOT EXISTS ft_docs(
   id INTEGER PRIMARY KEY,
   name_length INTEGER NOT NULL,
+  length INTEGER NOT NULL,
   terms BLOB NOT NULL);
-CREATE TABLE IF NOT EXISTS ft_lengths(
-  chunk INTEGER PRIMARY KEY,
-  lengths BLOB NOT NULL);
 CREATE TABLE IF NOT EXISTS ft_stats(
   id INTEGER PRIMARY KEY CHECK(id = 1),
   docs INTEGER NOT NULL,
@@ -76,19 +72,22 @@ std::string foldedWord(std::string_view text);
 struct Entry {
     DocId doc = 0;
     std::vector<std::uint32_t> positions;  // ascending; the count is their number
+    std::uint32_t length = 0;              // of the document, in words
 };
 
-// A block's two stored parts: documents with counts, and positions apart, so
-// that a search without phrases never reads positions. Both are sequences
-// (of document number steps and counts; of position steps) that a later
-// block of documents extends by appending its own bytes.
+// A block's two stored parts: documents with counts and lengths, and
+// positions apart, so that a search without phrases never reads positions.
+// Both are sequences (of document number steps, counts and lengths; of
+// position steps) that a later block of documents extends by appending its
+// own bytes. A length with every posting spares a search looking it up.
 struct EncodedBlock {
     std::string docs, positions;
 };
 // after: the last document of the block these entries are appended to (0: none).
 EncodedBlock encodeBlock(const Entry* begin, const Entry* end, DocId after = 0);
-// Decodes the documents and counts; false when the bytes are malformed.
-bool decodeDocs(std::string_view bytes, std::vector<DocId>& docs, std::vector<std::uint32_t>& counts);
+// Decodes the documents, counts and lengths; false when the bytes are malformed.
+bool decodeDocs(std::string_view bytes, std::vector<DocId>& docs, std::vector<std::uint32_t>& counts,
+                std::vector<std::uint32_t>& lengths);
 // Splits the positions part into each document's ascending positions.
 bool decodePositions(std::string_view bytes, const std::vector<std::uint32_t>& counts,
                      std::vector<std::vector<std::uint32_t>>& out);

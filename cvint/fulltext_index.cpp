@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <optional>
 
 namespace cvft {
@@ -18,94 +17,8 @@ namespace {
     throw cvstore::StoreError("the full-text index is damaged");
 }
 
-std::vector<std::uint32_t> chunkFromBytes(std::string_view bytes)
-{
-    std::vector<std::uint32_t> out(LengthsPerChunk, 0);
-    if (bytes.size() != LengthsPerChunk * 4)
-        corrupt();
-    for (DocId i = 0; i < LengthsPerChunk; ++i) {
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 4 * i;
-        out[i] = p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-    }
-    return out;
-}
-
-std::string chunkToBytes(const std::vector<std::uint32_t>& lengths)
-{
-    std::string out(LengthsPerChunk * 4, '\0');
-    for (DocId i = 0; i < LengthsPerChunk; ++i)
-        for (int b = 0; b < 4; ++b)
-            out[4 * i + b] = static_cast<char>(lengths[i] >> (8 * b));
-    return out;
-}
-
-// The lengths chunks one write changes, read from and written back to the
-// database within its transaction.
-class ChunkEdit {
-public:
-    explicit ChunkEdit(Sql& load) : load_(load) {}
-
-    std::uint32_t& at(DocId doc)
-    {
-        auto [it, added] = chunks_.try_emplace(doc / LengthsPerChunk);
-        if (added) {
-            load_.bind(1, std::int64_t{doc / LengthsPerChunk});
-            it->second = load_.step() ? chunkFromBytes(load_.blob(0)) : std::vector<std::uint32_t>(LengthsPerChunk, 0);
-            load_.reset();
-        }
-        return it->second[doc % LengthsPerChunk];
-    }
-
-    void save(Sql& store)
-    {
-        for (const auto& [chunk, lengths] : chunks_)
-            store.bind(1, std::int64_t{chunk}).bindBlob(2, chunkToBytes(lengths)).run();
-    }
-
-private:
-    Sql& load_;
-    std::map<DocId, std::vector<std::uint32_t>> chunks_;
-};
-
-const char* const LoadChunk = "SELECT lengths FROM ft_lengths WHERE chunk = ?";
-const char* const StoreChunk = "INSERT OR REPLACE INTO ft_lengths(chunk, lengths) VALUES(?, ?)";
 
 }  // namespace
-
-void LengthCache::check(sqlite3* db, bool keep)
-{
-    unsigned int version = 0;
-    if (!keep ||
-        sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) {
-        chunks_.clear();
-        known_ = false;
-        return;
-    }
-    if (!known_ || version != version_)
-        chunks_.clear();
-    version_ = version;
-    known_ = true;
-}
-
-std::uint32_t LengthCache::length(Sql& load, DocId doc)
-{
-    const DocId chunk = doc / LengthsPerChunk;
-    if (chunk >= chunks_.size())
-        chunks_.resize(chunk + 1);
-    auto& bytes = chunks_[chunk];
-    if (bytes.empty()) {
-        load.bind(1, std::int64_t{chunk});
-        if (load.step())
-            bytes.assign(load.blob(0));
-        load.reset();
-        if (bytes.empty())
-            bytes.assign(LengthsPerChunk * 4, '\0');
-        else if (bytes.size() != LengthsPerChunk * 4)
-            corrupt();
-    }
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 4 * (doc % LengthsPerChunk);
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 Index::Index(sqlite3* db) : db_(db)
 {
@@ -157,6 +70,8 @@ void Index::add(DocId doc, std::string_view name, std::string_view body)
     };
     pending.nameLength = forEachWord(name, 0, take);
     pending.length = forEachWord(body, pending.nameLength + 1, take) - 1;
+    for (const auto slot : pending.slots)
+        pendingTerms_[slot].entries.back().length = pending.length;
     pendingDocs_.push_back(std::move(pending));
     pendingSet_.insert(doc);
     if (!batching_)
@@ -183,26 +98,17 @@ void Index::flush()
     if (now != dataVersion_ || now < 0)
         terms_.clear();
     dataVersion_ = now;
-    lengths_.clear();
-    std::unordered_map<DocId, std::uint32_t> lengthOf;
     std::int64_t words = 0;
-    {
-        ChunkEdit chunks(sql(LoadChunk));
-        for (const auto& d : pendingDocs_) {
-            chunks.at(d.doc) = d.length;
-            lengthOf[d.doc] = d.length;
-            words += d.length;
-        }
-        chunks.save(sql(StoreChunk));
-    }
+    for (const auto& d : pendingDocs_)
+        words += d.length;
     sql("UPDATE ft_stats SET docs = docs + ?, words = words + ? WHERE id = 1")
         .bind(1, static_cast<std::int64_t>(pendingDocs_.size()))
         .bind(2, words)
         .run();
     std::vector<std::int64_t> termIds(pendingTerms_.size());
     for (std::size_t i = 0; i < pendingTerms_.size(); ++i)
-        writeTerm(pendingTerms_[i], lengthOf, termIds[i]);
-    auto& addDoc = sql("INSERT INTO ft_docs(id, name_length, terms) VALUES(?, ?, ?)");
+        writeTerm(pendingTerms_[i], termIds[i]);
+    auto& addDoc = sql("INSERT INTO ft_docs(id, name_length, length, terms) VALUES(?, ?, ?, ?)");
     for (const auto& d : pendingDocs_) {
         std::vector<std::int64_t> ids;
         ids.reserve(d.slots.size());
@@ -215,27 +121,28 @@ void Index::flush()
             putVarint(bytes, static_cast<std::uint64_t>(id - previous));
             previous = id;
         }
-        addDoc.bind(1, std::int64_t{d.doc}).bind(2, std::int64_t{d.nameLength}).bindBlob(3, bytes).run();
+        addDoc.bind(1, std::int64_t{d.doc})
+            .bind(2, std::int64_t{d.nameLength})
+            .bind(3, std::int64_t{d.length})
+            .bindBlob(4, bytes)
+            .run();
     }
     const bool wasBatching = batching_;
     endBatch();
     batching_ = wasBatching;
 }
 
-void Index::takeBlock(Sql& st, std::vector<Entry>& out, std::unordered_map<DocId, std::uint32_t>& lengthBound)
+void Index::takeBlock(Sql& st, std::vector<Entry>& out)
 {
     std::vector<DocId> docs;
-    std::vector<std::uint32_t> counts;
+    std::vector<std::uint32_t> counts, lengths;
     std::vector<std::vector<std::uint32_t>> positions;
-    if (!decodeDocs(st.blob(1), docs, counts) || !decodePositions(st.blob(2), counts, positions))
+    if (!decodeDocs(st.blob(1), docs, counts, lengths) || !decodePositions(st.blob(2), counts, positions))
         corrupt();
     const std::int64_t id = st.integer(0);
-    const auto shortest = static_cast<std::uint32_t>(st.integer(3));
     st.reset();
-    for (std::size_t i = 0; i < docs.size(); ++i) {
-        out.push_back(Entry{docs[i], std::move(positions[i])});
-        lengthBound[docs[i]] = shortest;
-    }
+    for (std::size_t i = 0; i < docs.size(); ++i)
+        out.push_back(Entry{docs[i], std::move(positions[i]), lengths[i]});
     sql("DELETE FROM ft_blocks WHERE id = ?").bind(1, id).run();
     sql("DELETE FROM ft_positions WHERE block = ?").bind(1, id).run();
 }
@@ -261,8 +168,7 @@ Index::TermState* Index::termState(const std::string& term)
     return &terms_.emplace(term, state).first->second;
 }
 
-void Index::writeTerm(PendingTerm& term, const std::unordered_map<DocId, std::uint32_t>& lengthOf,
-                      std::int64_t& termId)
+void Index::writeTerm(PendingTerm& term, std::int64_t& termId)
 {
     auto& entries = term.entries;
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.doc < b.doc; });
@@ -273,17 +179,16 @@ void Index::writeTerm(PendingTerm& term, const std::unordered_map<DocId, std::ui
     }
     termId = state->id;
     if (entries.front().doc > state->lastDoc)
-        append(*state, entries, lengthOf);
+        append(*state, entries);
     else
-        insertBetween(*state, entries, lengthOf);
+        insertBetween(*state, entries);
     if (state->lastDoc == 0)
         terms_.erase(term.term);  // to be read afresh
 }
 
 // The common case: documents after the word's last; the last block's bytes
 // are extended in place while it has room.
-void Index::append(TermState& state, const std::vector<Entry>& entries,
-                   const std::unordered_map<DocId, std::uint32_t>& lengthOf)
+void Index::append(TermState& state, const std::vector<Entry>& entries)
 {
     std::size_t start = 0;
     if (state.tailBlock && state.tailCount < BlockSize) {
@@ -291,7 +196,7 @@ void Index::append(TermState& state, const std::vector<Entry>& entries,
         std::uint32_t most = 0, least = UINT32_MAX;
         for (std::size_t i = 0; i < end; ++i) {
             most = std::max(most, static_cast<std::uint32_t>(entries[i].positions.size()));
-            least = std::min(least, lengthOf.at(entries[i].doc));
+            least = std::min(least, entries[i].length);
         }
         const EncodedBlock bytes = encodeBlock(entries.data(), entries.data() + end, state.lastDoc);
         sql("UPDATE ft_blocks SET last_doc = ?, count = count + ?, max_count = max(max_count, ?), "
@@ -312,8 +217,7 @@ void Index::append(TermState& state, const std::vector<Entry>& entries,
     }
     if (start < entries.size()) {
         const std::vector<Entry> rest(entries.begin() + static_cast<std::ptrdiff_t>(start), entries.end());
-        const std::unordered_map<DocId, std::uint32_t> noStored;
-        writeBlocks(state.id, rest, lengthOf, noStored);
+        writeBlocks(state.id, rest);
         state.tailBlock = sqlite3_last_insert_rowid(db_);
         state.tailCount = rest.size() % BlockSize ? rest.size() % BlockSize : BlockSize;
     }
@@ -321,8 +225,7 @@ void Index::append(TermState& state, const std::vector<Entry>& entries,
 }
 
 // Documents among the word's own: the blocks they fall into are rewritten.
-void Index::insertBetween(TermState& state, const std::vector<Entry>& entries,
-                          const std::unordered_map<DocId, std::uint32_t>& lengthOf)
+void Index::insertBetween(TermState& state, const std::vector<Entry>& entries)
 {
     auto& range = sql("SELECT id, last_doc FROM ft_blocks WHERE term = ? AND last_doc >= ? ORDER BY last_doc");
     range.bind(1, state.id).bind(2, std::int64_t{entries.front().doc});
@@ -334,7 +237,6 @@ void Index::insertBetween(TermState& state, const std::vector<Entry>& entries,
     }
     range.reset();
     std::vector<Entry> stored;
-    std::unordered_map<DocId, std::uint32_t> storedBound;
     auto& byId = sql(
         "SELECT b.id, b.docs, p.positions, b.min_length FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
         "WHERE b.id = ?");
@@ -342,19 +244,17 @@ void Index::insertBetween(TermState& state, const std::vector<Entry>& entries,
         byId.bind(1, id);
         if (!byId.step())
             corrupt();
-        takeBlock(byId, stored, storedBound);
+        takeBlock(byId, stored);
     }
     std::vector<Entry> merged;
     merged.reserve(stored.size() + entries.size());
     std::merge(std::make_move_iterator(stored.begin()), std::make_move_iterator(stored.end()), entries.begin(),
                entries.end(), std::back_inserter(merged), [](const Entry& a, const Entry& b) { return a.doc < b.doc; });
-    writeBlocks(state.id, merged, lengthOf, storedBound);
+    writeBlocks(state.id, merged);
     state.lastDoc = 0;  // the last block is no longer known
 }
 
-void Index::writeBlocks(std::int64_t termId, const std::vector<Entry>& entries,
-                        const std::unordered_map<DocId, std::uint32_t>& lengthOf,
-                        const std::unordered_map<DocId, std::uint32_t>& storedBound)
+void Index::writeBlocks(std::int64_t termId, const std::vector<Entry>& entries)
 {
     auto& insert =
         sql("INSERT INTO ft_blocks(term, last_doc, count, max_count, min_length, docs) VALUES(?, ?, ?, ?, ?, ?)");
@@ -363,12 +263,8 @@ void Index::writeBlocks(std::int64_t termId, const std::vector<Entry>& entries,
         const std::size_t end = std::min(entries.size(), start + BlockSize);
         std::uint32_t blockMax = 0, blockMin = UINT32_MAX;
         for (std::size_t i = start; i < end; ++i) {
-            const DocId doc = entries[i].doc;
-            // A document written earlier counts with its old block's bound.
-            const auto known = lengthOf.find(doc);
-            const std::uint32_t length = known != lengthOf.end() ? known->second : storedBound.at(doc);
             blockMax = std::max(blockMax, static_cast<std::uint32_t>(entries[i].positions.size()));
-            blockMin = std::min(blockMin, length);
+            blockMin = std::min(blockMin, entries[i].length);
         }
         const EncodedBlock bytes = encodeBlock(entries.data() + start, entries.data() + end);
         insert.bind(1, termId)
@@ -382,16 +278,19 @@ void Index::writeBlocks(std::int64_t termId, const std::vector<Entry>& entries,
     }
 }
 
-std::optional<std::vector<std::int64_t>> Index::termsOf(DocId doc, std::uint32_t& nameLength)
+std::optional<std::vector<std::int64_t>> Index::termsOf(DocId doc, std::uint32_t& nameLength,
+                                                         std::uint32_t* length)
 {
     if (pendingSet_.count(doc))
         flush();
-    auto& st = sql("SELECT name_length, terms FROM ft_docs WHERE id = ?");
+    auto& st = sql("SELECT name_length, terms, length FROM ft_docs WHERE id = ?");
     st.bind(1, std::int64_t{doc});
     std::vector<std::int64_t> ids;
     if (!st.step())
         return std::nullopt;
     nameLength = static_cast<std::uint32_t>(st.integer(0));
+    if (length)
+        *length = static_cast<std::uint32_t>(st.integer(2));
     const std::string_view bytes = st.blob(1);
     const char* p = bytes.data();
     std::uint64_t v = 0;
@@ -408,25 +307,22 @@ std::optional<std::vector<std::int64_t>> Index::termsOf(DocId doc, std::uint32_t
 
 void Index::remove(DocId doc)
 {
-    std::uint32_t nameLength = 0;
-    const auto ids = termsOf(doc, nameLength);
+    std::uint32_t nameLength = 0, documentLength = 0;
+    const auto ids = termsOf(doc, nameLength, &documentLength);
     if (!ids)
         return;
-    lengths_.clear();
     terms_.clear();
     auto& block = sql(
         "SELECT b.id, b.docs, p.positions, b.min_length FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
         "WHERE b.term = ? AND b.last_doc >= ? ORDER BY b.last_doc LIMIT 1");
-    const std::unordered_map<DocId, std::uint32_t> none;
     for (const auto termId : *ids) {
         block.bind(1, termId).bind(2, std::int64_t{doc});
         if (!block.step())
             corrupt();
         std::vector<Entry> entries;
-        std::unordered_map<DocId, std::uint32_t> bound;
-        takeBlock(block, entries, bound);
+        takeBlock(block, entries);
         std::erase_if(entries, [&](const Entry& e) { return e.doc == doc; });
-        writeBlocks(termId, entries, none, bound);
+        writeBlocks(termId, entries);
         auto& left = sql("SELECT 1 FROM ft_blocks WHERE term = ? LIMIT 1");
         left.bind(1, termId);
         const bool some = left.step();
@@ -434,10 +330,7 @@ void Index::remove(DocId doc)
         if (!some)
             sql("DELETE FROM ft_terms WHERE id = ?").bind(1, termId).run();
     }
-    ChunkEdit chunks(sql(LoadChunk));
-    const std::int64_t length = chunks.at(doc);
-    chunks.at(doc) = 0;
-    chunks.save(sql(StoreChunk));
+    const std::int64_t length = documentLength;
     sql("UPDATE ft_stats SET docs = docs - 1, words = words - ? WHERE id = 1").bind(1, length).run();
     sql("DELETE FROM ft_docs WHERE id = ?").bind(1, std::int64_t{doc}).run();
 }
@@ -454,12 +347,12 @@ std::string Index::bodyText(DocId doc)
         "SELECT b.docs, p.positions FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
         "WHERE b.term = ? AND b.last_doc >= ? ORDER BY b.last_doc LIMIT 1");
     std::vector<DocId> docs;
-    std::vector<std::uint32_t> counts;
+    std::vector<std::uint32_t> counts, lengths;
     std::vector<std::vector<std::uint32_t>> positions;
     for (const auto termId : *ids) {
         term.bind(1, termId);
         block.bind(1, termId).bind(2, std::int64_t{doc});
-        if (!term.step() || !block.step() || !decodeDocs(block.blob(0), docs, counts) ||
+        if (!term.step() || !block.step() || !decodeDocs(block.blob(0), docs, counts, lengths) ||
             !decodePositions(block.blob(1), counts, positions))
             corrupt();
         const auto at = std::lower_bound(docs.begin(), docs.end(), doc);

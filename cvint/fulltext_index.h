@@ -35,22 +35,6 @@ struct Ranked {
     double score = 0;
 };
 
-// Document lengths by chunk, read once for as long as the database is
-// unchanged.
-class LengthCache {
-public:
-    // Drops what a commit may have changed since; keep false: nothing is
-    // kept past this search (its transaction may yet be rolled back).
-    void check(sqlite3* db, bool keep);
-    void clear() { chunks_.clear(); }
-    std::uint32_t length(Sql& load, DocId doc);
-
-private:
-    std::vector<std::string> chunks_;  // as stored; empty: not read
-    unsigned int version_ = 0;
-    bool known_ = false;
-};
-
 class Index {
 public:
     // db must outlive the index; its schema must be in place.
@@ -102,24 +86,18 @@ private:
     };
     TermState* termState(const std::string& term);
     static void forgetTerms(void* index);
-    void append(TermState& state, const std::vector<Entry>& entries,
-                const std::unordered_map<DocId, std::uint32_t>& lengthOf);
-    void insertBetween(TermState& state, const std::vector<Entry>& entries,
-                       const std::unordered_map<DocId, std::uint32_t>& lengthOf);
+    void append(TermState& state, const std::vector<Entry>& entries);
+    void insertBetween(TermState& state, const std::vector<Entry>& entries);
 
     Sql& sql(const char* text);
-    void writeTerm(PendingTerm& term, const std::unordered_map<DocId, std::uint32_t>& lengthOf,
-                   std::int64_t& termId);
-    // Writes entries as blocks; a length bound comes from lengthOf (new
-    // documents) or storedBound (documents from the blocks they replace).
-    void writeBlocks(std::int64_t termId, const std::vector<Entry>& entries,
-                     const std::unordered_map<DocId, std::uint32_t>& lengthOf,
-                     const std::unordered_map<DocId, std::uint32_t>& storedBound);
-    // Moves the entries of the block st stands on (id, docs, positions,
-    // min_length) to out and deletes it.
-    void takeBlock(Sql& st, std::vector<Entry>& out, std::unordered_map<DocId, std::uint32_t>& lengthBound);
+    void writeTerm(PendingTerm& term, std::int64_t& termId);
+    void writeBlocks(std::int64_t termId, const std::vector<Entry>& entries);
+    // Moves the entries of the block st stands on (id, docs, positions) to
+    // out and deletes it.
+    void takeBlock(Sql& st, std::vector<Entry>& out);
     // The document's word ids; nullopt when it is not indexed.
-    std::optional<std::vector<std::int64_t>> termsOf(DocId doc, std::uint32_t& nameLength);
+    std::optional<std::vector<std::int64_t>> termsOf(DocId doc, std::uint32_t& nameLength,
+                                                     std::uint32_t* length = nullptr);
 
     sqlite3* db_;
     bool batching_ = false;
@@ -131,7 +109,6 @@ private:
     std::vector<PendingTerm> pendingTerms_;
     std::vector<PendingDoc> pendingDocs_;
     std::unordered_set<DocId> pendingSet_;
-    LengthCache lengths_;
     std::unordered_map<std::string, TermState> terms_;
     std::int64_t dataVersion_ = -1;
     void* previousHookArg_ = nullptr;

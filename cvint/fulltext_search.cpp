@@ -30,7 +30,6 @@ const char* const PrefixWords = "SELECT id FROM ft_terms WHERE term >= ? AND ter
 const char* const BeginRead = "SAVEPOINT ft_search";
 const char* const EndRead = "RELEASE ft_search";
 const char* const Stats = "SELECT docs, words FROM ft_stats WHERE id = 1";
-const char* const Lengths = "SELECT lengths FROM ft_lengths WHERE chunk = ?";
 
 [[noreturn]] void damaged()
 {
@@ -73,6 +72,8 @@ public:
     // Moves to the first document at or after target.
     virtual void seek(DocId target) = 0;
     virtual std::uint32_t count() const = 0;
+    // The length of doc(), in words.
+    virtual std::uint32_t length() const = 0;
     virtual Bound bound(DocId target) = 0;
     virtual void positions(std::vector<std::uint32_t>& out) = 0;
     virtual double containing() const = 0;
@@ -108,14 +109,14 @@ public:
         return least;
     }
 
-    // Every document with its count, block by block.
+    // Every document with its count and length, block by block.
     template <class F>
     void forEachPosting(F&& f)
     {
         for (block_ = 0; block_ < headers_.size(); ++block_) {
             read();
             for (std::size_t i = 0; i < docs_.size(); ++i)
-                f(docs_[i], counts_[i]);
+                f(docs_[i], counts_[i], lengths_[i]);
         }
         block_ = 0;
         decoded_ = false;
@@ -143,6 +144,7 @@ public:
     }
 
     std::uint32_t count() const override { return counts_[at_]; }
+    std::uint32_t length() const override { return lengths_[at_]; }
 
     Bound bound(DocId target) override
     {
@@ -207,7 +209,7 @@ private:
     void read()
     {
         sql_.docs.bind(1, headers_[block_].id);
-        if (!sql_.docs.step() || !decodeDocs(sql_.docs.blob(0), docs_, counts_) ||
+        if (!sql_.docs.step() || !decodeDocs(sql_.docs.blob(0), docs_, counts_, lengths_) ||
             docs_.back() != headers_[block_].last)
             damaged();
         sql_.docs.reset();
@@ -222,7 +224,7 @@ private:
     std::size_t block_ = 0, at_ = 0;
     bool decoded_ = false, positionsRead_ = false;
     std::vector<DocId> docs_;
-    std::vector<std::uint32_t> counts_;
+    std::vector<std::uint32_t> counts_, lengths_;
     std::string positionBytes_;
     std::vector<std::size_t> offsets_;  // of the documents' positions read so far
     std::size_t readTo_ = 0;
@@ -267,6 +269,8 @@ public:
         forEachAtDoc([&](TermLeaf& w) { n += w.count(); });
         return n;
     }
+
+    std::uint32_t length() const override { return heap_.front()->length(); }
 
     Bound bound(DocId target) override
     {
@@ -340,10 +344,12 @@ public:
             minLength_ = std::min(minLength_, w->minLength());
         }
         counts_.assign(static_cast<std::size_t>(last_) + 1, 0);
+        lengths_.assign(static_cast<std::size_t>(last_) + 1, 0);
         windowMax_.assign(last_ / Window + 1, 0);
         for (auto& w : words)
-            w->forEachPosting([&](DocId d, std::uint32_t n) {
+            w->forEachPosting([&](DocId d, std::uint32_t n, std::uint32_t length) {
                 counts_[d] += n;
+                lengths_[d] = length;
                 windowMax_[d / Window] = std::max(windowMax_[d / Window], counts_[d]);
             });
     }
@@ -368,6 +374,7 @@ public:
     }
 
     std::uint32_t count() const override { return counts_[doc_]; }
+    std::uint32_t length() const override { return lengths_[doc_]; }
 
     Bound bound(DocId target) override
     {
@@ -383,7 +390,7 @@ private:
     double containing_;
     DocId last_ = 0;
     std::uint32_t minLength_ = UINT32_MAX;
-    std::vector<std::uint32_t> counts_, windowMax_;
+    std::vector<std::uint32_t> counts_, lengths_, windowMax_;
 };
 
 // A word or a phrase of the query: its words in order with their offsets.
@@ -434,6 +441,9 @@ public:
         }
         doc_ = d;
     }
+
+    // At doc().
+    std::uint32_t length() const { return parts_.front().leaf->length(); }
 
     double score(std::uint32_t length) const
     {
@@ -619,7 +629,7 @@ private:
 
 void Index::prepareSearch()
 {
-    for (const char* text : {BlockDocs, BlockPositions, WordBlocks, TermBlocks, PrefixWords, BeginRead, EndRead, Stats, Lengths})
+    for (const char* text : {BlockDocs, BlockPositions, WordBlocks, TermBlocks, PrefixWords, BeginRead, EndRead, Stats})
         sql(text);
 }
 
@@ -627,7 +637,6 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
 {
     if (pendingSet_.size())
         flush();
-    const bool outside = sqlite3_get_autocommit(db_);
     // One read transaction: every statement sees the same index.
     sql(BeginRead).run();
     struct Release {
@@ -650,7 +659,6 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
     stats.reset();
     if (docs <= 0 || limit == 0)
         return {};
-    lengths_.check(db_, outside);
     Search build(*this, docs, words > 0 ? words / docs : 1);
 
     std::vector<Clause> clauses;
@@ -672,7 +680,6 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
         if (auto a = build.atom(term))
             excluded.push_back(std::move(*a));
 
-    auto& loadLength = sql(Lengths);
     std::vector<Ranked> best;  // a heap with the worst on top
     std::vector<std::uint32_t> first, other;
     DocId d = 1;
@@ -713,7 +720,10 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
             continue;
         }
         d = m + 1;
-        const std::uint32_t length = lengths_.length(loadLength, m);
+        std::uint32_t length = 0;
+        for (const auto& a : clauses.front().atoms)
+            if (a.doc() == m)
+                length = a.length();
         double score = 0;
         for (const auto& c : clauses)
             for (const auto& a : c.atoms)
