@@ -74,13 +74,10 @@ void cvBadgeFeed::Tick()
     for (LONG doc : cvDocStates::Get().Poll()) {
         auto [from, to] = icons.equal_range(doc);
         for (auto it = from; it != to; ++it)
-            if (HWND h = it->second->HWindow) {
+            // Painted by the message loop after the tick, one out of sight
+            // when it comes into sight.
+            if (HWND h = it->second->HWindow)
                 InvalidateRect(h, nullptr, FALSE);
-                // Painted now, as a change of mode does; one out of sight
-                // paints when it comes into sight.
-                if (it->second->InSight())
-                    UpdateWindow(h);
-            }
     }
 }
 

@@ -159,8 +159,7 @@ TEST_F(BadgesTest, AnotherDesktopsChangesShowWithinASecond)
     EXPECT_FALSE(cvBadgeFeed::BadgesOf(doc).changed);
 }
 
-// A change repaints the document's icon at once in every open window
-// showing it; this desktop's own check-out is told apart, with its hint.
+// A change repaints the document's icon in every open window showing it; this desktop's own check-out is told apart, with its hint.
 TEST_F(BadgesTest, ChangeRepaintsEveryIconOfTheDocument)
 {
     cvFolderIcon* sub = SubFolder(*main, "Sub", 200, 10);
@@ -186,6 +185,7 @@ TEST_F(BadgesTest, ChangeRepaintsEveryIconOfTheDocument)
 
     ASSERT_EQ(CVCHECKINOUT(-docs[0], 1), CV_OK);
     cvBadgeFeed::Tick();
+    DrainMessages();
     EXPECT_EQ(plate(mainWindow, first), 0u) << "black, the caption's colour";
     EXPECT_EQ(plate(subWindow, again), 0u);
     DrainMessages();
