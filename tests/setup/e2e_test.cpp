@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win/user.h"
+#include "tests/support/e2e_tools.h"
 #include "tests/support/virtual_display.h"
 
 #include <QElapsedTimer>
@@ -26,24 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool OnPath(const char* program)
-{
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 void Run(const std::string& command) { (void)std::system((command + " >/dev/null 2>&1").c_str()); }
 
-std::string Output(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[1024];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
 
 std::string Read(const fs::path& file)
 {
@@ -53,18 +39,6 @@ std::string Read(const fs::path& file)
     return s.str();
 }
 
-template <class Condition>
-bool WaitFor(Condition condition, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
 
 // A virtual X server of its own.
 class VirtualDisplay {

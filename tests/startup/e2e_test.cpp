@@ -20,6 +20,7 @@
 #include "platform/win/dosdrives.h"
 #include "core/dtmsgs.h"
 #include "platform/win/user.h"
+#include "tests/support/e2e_tools.h"
 #include "tests/support/virtual_display.h"
 
 #include <QImage>
@@ -48,22 +49,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool OnPath(const char* program)
-{
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
 
-std::string Run(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
 
 // A virtual X server of its own.
 class VirtualDisplay {
@@ -76,7 +62,7 @@ public:
     }
     const std::string& name() const { return name_; }
 
-    std::string xdotool(const std::string& args) const { return Run("DISPLAY=" + name_ + " xdotool " + args + " 2>/dev/null"); }
+    std::string xdotool(const std::string& args) const { return Output("DISPLAY=" + name_ + " xdotool " + args + " 2>/dev/null"); }
     // With PD_SCREENSHOT_DIR set, the screen into that directory. X leaves
     // the pointer out of screenshots; a cursor picture of the program's
     // (resources/pictures) is put where the pointer is instead.
@@ -86,7 +72,7 @@ public:
         if (dir == nullptr)
             return;
         const std::string path = std::string(dir) + "/" + file;
-        Run("import -display " + name_ + " -window root '" + path + "' 2>/dev/null");
+        Output("import -display " + name_ + " -window root '" + path + "' 2>/dev/null");
         if (cursor == nullptr)
             return;
         std::istringstream where(xdotool("getmouselocation"));
@@ -94,13 +80,13 @@ public:
         char skip;
         where >> skip >> skip >> x >> skip >> skip >> y;  // "x:640 y:512 ..."
         const std::string picture = std::string(PD_FIXTURES_DIR) + "/../../resources/pictures/" + cursor;
-        Run("convert '" + path + "' '" + picture + "' -geometry +" + std::to_string(x - 16) + "+" + std::to_string(y - 16) +
+        Output("convert '" + path + "' '" + picture + "' -geometry +" + std::to_string(x - 16) + "+" + std::to_string(y - 16) +
             " -composite '" + path + "' 2>/dev/null");
     }
     // Whether anything is drawn in the rectangle (it is not of one colour).
     bool DrawnAt(int x, int y, int w, int h) const
     {
-        const std::string out = Run("import -display " + name_ + " -window root -crop " + std::to_string(w) + "x" +
+        const std::string out = Output("import -display " + name_ + " -window root -crop " + std::to_string(w) + "x" +
                                     std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y) +
                                     " -format '%[fx:standard_deviation]' info: 2>/dev/null");
         return !out.empty() && std::atof(out.c_str()) > 0.01;
@@ -149,18 +135,6 @@ bool HasWindowAt(const VirtualDisplay& display, Geometry g)
     return false;
 }
 
-template <class Condition>
-bool WaitFor(Condition condition, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
 
 // Layout of the prepared desktop (screen and client coordinates).
 constexpr Geometry mainGeometry{40, 40, 760, 440};
@@ -239,7 +213,7 @@ void Drag(const VirtualDisplay& display, POINT from, POINT to, bool copy, const 
 // deskfile's dump of the user's directory.
 std::map<int, std::vector<std::string>> DumpedContents(DesktopWorld& world)
 {
-    const std::string json = Run(BuiltProgram("deskfile") + " dump '" + world.host("C:\\DESK\\tester") + "' 2>/dev/null");
+    const std::string json = Output(BuiltProgram("deskfile") + " dump '" + world.host("C:\\DESK\\tester") + "' 2>/dev/null");
     std::map<int, std::vector<std::string>> out;
     const QJsonArray files = QJsonDocument::fromJson(QByteArray::fromStdString(json))["folderFiles"].toArray();
     for (const QJsonValue& file : files)
@@ -377,7 +351,7 @@ std::string PrepareStoreWithPdf(DesktopWorld& world, const std::string& word)
 std::optional<POINT> FirstIcon(const VirtualDisplay& display, Geometry window)
 {
     const std::string shot = fs::temp_directory_path() / "pd-e2e-scan.png";
-    Run("import -display " + display.name() + " -window root '" + shot + "' 2>/dev/null");
+    Output("import -display " + display.name() + " -window root '" + shot + "' 2>/dev/null");
     const QImage image(QString::fromStdString(shot));
     fs::remove(shot);
     if (image.isNull())
