@@ -1,6 +1,7 @@
 // Window records: creation, destruction, relations, text and state.
 #include <QApplication>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -27,6 +28,20 @@ std::unordered_map<std::uintptr_t, WindowRecord*>& index()
     return byHandle;
 }
 
+// The windows looked up last, by handle: a message to an icon asks for the
+// same few records many times over.
+struct RecentRecord {
+    std::uintptr_t key = 0;
+    WindowRecord* record = nullptr;
+};
+constexpr std::size_t kRecentSlots = 256;
+std::array<RecentRecord, kRecentSlots>& recent()
+{
+    static std::array<RecentRecord, kRecentSlots> table;
+    return table;
+}
+RecentRecord& recentSlot(std::uintptr_t key) { return recent()[(key >> 1) % kRecentSlots]; }
+
 void addRecord(std::uintptr_t key, std::unique_ptr<WindowRecord> rec)
 {
     index()[key] = rec.get();
@@ -35,6 +50,8 @@ void addRecord(std::uintptr_t key, std::unique_ptr<WindowRecord> rec)
 
 void removeRecord(std::uintptr_t key)
 {
+    if (RecentRecord& slot = recentSlot(key); slot.key == key)
+        slot = RecentRecord{};
     index().erase(key);
     records().erase(key);
 }
@@ -86,7 +103,7 @@ void unlinkFromParent(WindowRecord& r)
 {
     if (r.isChild()) {
         if (WindowRecord* p = Record(r.parent)) {
-            auto& v = p->children;
+            auto& v = p->children.edit();
             v.erase(std::remove(v.begin(), v.end(), r.hwnd), v.end());
             if (p->focusChild == r.hwnd)
                 p->focusChild = nullptr;
@@ -119,7 +136,7 @@ void ncDestroy(HWND hwnd)
     for (HWND child : std::vector<HWND>(r->children))
         ncDestroy(child);
     if ((r = Record(hwnd)))
-        std::erase_if(r->children, [](HWND child) { return !Record(child); });
+        std::erase_if(r->children.edit(), [](HWND child) { return !Record(child); });
     SendMessage(hwnd, WM_NCDESTROY, 0, 0);
     r = Record(hwnd);
     if (!r)
@@ -149,6 +166,31 @@ void ncDestroy(HWND hwnd)
 }
 
 } // namespace
+
+void ChildList::settle() const
+{
+    if (raised_.empty())
+        return;
+    // The latest raise of each child wins; children gone since are skipped.
+    std::unordered_map<HWND, bool> found;
+    std::vector<HWND> top;
+    for (auto it = raised_.rbegin(); it != raised_.rend(); ++it)
+        if (found.emplace(*it, false).second)
+            top.push_back(*it);
+    raised_.clear();
+    std::vector<HWND> rest;
+    rest.reserve(order_.size());
+    for (HWND h : order_) {
+        auto f = found.find(h);
+        if (f == found.end())
+            rest.push_back(h);
+        else
+            f->second = true;
+    }
+    std::erase_if(top, [&](HWND h) { return !found[h]; });
+    top.insert(top.end(), rest.begin(), rest.end());
+    order_ = std::move(top);
+}
 
 QWidget* WindowRecord::childHost() const
 {
@@ -207,8 +249,15 @@ WindowRecord* Record(HWND hwnd)
 {
     if (!hwnd)
         return nullptr;
-    auto it = index().find(keyOf(hwnd));
-    return it == index().end() ? nullptr : it->second;
+    const std::uintptr_t key = keyOf(hwnd);
+    RecentRecord& slot = recentSlot(key);
+    if (slot.key == key)
+        return slot.record;
+    auto it = index().find(key);
+    if (it == index().end())
+        return nullptr;
+    slot = RecentRecord{key, it->second};
+    return it->second;
 }
 
 const std::map<std::uintptr_t, std::unique_ptr<WindowRecord>>& AllRecords() { return records(); }
@@ -478,6 +527,8 @@ HWND SetParent(HWND child, HWND newParent)
     }
     if (r->light && r->visible)
         ShowImage(*r, QRect(QPoint(0, 0), r->rect.size()));
+    NotePaintPending(*r);
+    NotePaintPendingBelow(*r);
     if (QWidget* w = r->outer()) {
         const bool shown = r->visible;
         w->setParent(p->childHost());
@@ -502,7 +553,7 @@ HWND GetWindow(HWND hwnd, UINT cmd)
         WindowRecord* p = Record(r->parent);
         if (!p)
             return nullptr;
-        siblings = &p->children;
+        siblings = &p->children.order();
     }
     if (siblings->empty())
         return nullptr;
