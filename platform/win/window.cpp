@@ -21,44 +21,63 @@ std::map<std::uintptr_t, std::unique_ptr<WindowRecord>>& records()
 }
 
 // Record() is asked for on every message and for every window walked, so
-// it looks handles up in a hash index beside the ordered table.
-std::unordered_map<std::uintptr_t, WindowRecord*>& index()
+// it finds handles, which are numbered in turn from kFirstHandle and never
+// reused, in a table by number beside the ordered one. The table comes in
+// blocks; a block whose windows are all gone is given back.
+constexpr std::uintptr_t kFirstHandle = 0x1002;
+constexpr std::size_t kBlockSize = 4096;
+struct HandleBlock {
+    std::array<WindowRecord*, kBlockSize> records{};
+    std::size_t live = 0;
+};
+std::vector<std::unique_ptr<HandleBlock>>& blocks()
 {
-    static std::unordered_map<std::uintptr_t, WindowRecord*> byHandle;
-    return byHandle;
+    static std::vector<std::unique_ptr<HandleBlock>> all;
+    return all;
 }
 
-// The windows looked up last, by handle: a message to an icon asks for the
-// same few records many times over.
-struct RecentRecord {
-    std::uintptr_t key = 0;
-    WindowRecord* record = nullptr;
-};
-constexpr std::size_t kRecentSlots = 256;
-std::array<RecentRecord, kRecentSlots>& recent()
+// The block and slot of a handle the platform may have made.
+bool slotOf(std::uintptr_t key, std::size_t& block, std::size_t& slot)
 {
-    static std::array<RecentRecord, kRecentSlots> table;
-    return table;
+    if (key < kFirstHandle || (key - kFirstHandle) % 2 != 0)
+        return false;
+    const std::size_t number = (key - kFirstHandle) / 2;
+    block = number / kBlockSize;
+    slot = number % kBlockSize;
+    return true;
 }
-RecentRecord& recentSlot(std::uintptr_t key) { return recent()[(key >> 1) % kRecentSlots]; }
 
 void addRecord(std::uintptr_t key, std::unique_ptr<WindowRecord> rec)
 {
-    index()[key] = rec.get();
+    std::size_t block = 0, slot = 0;
+    slotOf(key, block, slot);
+    auto& all = blocks();
+    if (all.size() <= block)
+        all.resize(block + 1);
+    if (!all[block])
+        all[block] = std::make_unique<HandleBlock>();
+    all[block]->records[slot] = rec.get();
+    ++all[block]->live;
     records().emplace(key, std::move(rec));
 }
 
 void removeRecord(std::uintptr_t key)
 {
-    if (RecentRecord& slot = recentSlot(key); slot.key == key)
-        slot = RecentRecord{};
-    index().erase(key);
+    std::size_t block = 0, slot = 0;
+    if (slotOf(key, block, slot) && block < blocks().size() && blocks()[block] &&
+        blocks()[block]->records[slot]) {
+        HandleBlock& b = *blocks()[block];
+        b.records[slot] = nullptr;
+        // The newest block still takes new windows.
+        if (--b.live == 0 && block + 1 < blocks().size())
+            blocks()[block].reset();
+    }
     records().erase(key);
 }
 
 std::uintptr_t nextHandle()
 {
-    static std::uintptr_t next = 0x1000;
+    static std::uintptr_t next = kFirstHandle - 2;
     next += 2;
     return next;
 }
@@ -249,15 +268,10 @@ WindowRecord* Record(HWND hwnd)
 {
     if (!hwnd)
         return nullptr;
-    const std::uintptr_t key = keyOf(hwnd);
-    RecentRecord& slot = recentSlot(key);
-    if (slot.key == key)
-        return slot.record;
-    auto it = index().find(key);
-    if (it == index().end())
+    std::size_t block = 0, slot = 0;
+    if (!slotOf(keyOf(hwnd), block, slot) || block >= blocks().size() || !blocks()[block])
         return nullptr;
-    slot = RecentRecord{key, it->second};
-    return it->second;
+    return blocks()[block]->records[slot];
 }
 
 const std::map<std::uintptr_t, std::unique_ptr<WindowRecord>>& AllRecords() { return records(); }
