@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 
 #include "platform/owl/application.h"
 #include "platform/owl/scroller.h"
@@ -11,9 +11,10 @@
 
 namespace {
 
-std::map<HWND, TWindow*>& objects()
+// Looked up on every message: hashed.
+std::unordered_map<HWND, TWindow*>& objects()
 {
-    static std::map<HWND, TWindow*> all;
+    static std::unordered_map<HWND, TWindow*> all;
     return all;
 }
 

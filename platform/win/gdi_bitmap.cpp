@@ -273,8 +273,10 @@ void TransferOneToOne(const Target& dt, const QRect& visible, const QImage& sour
             const auto* sp = reinterpret_cast<const QRgb*>(source.constScanLine(y + sourceOfDest.y())) +
                              sourceOfDest.x();
             if (plainCopy) {
-                for (int x = c.left(); x <= c.right(); ++x)
-                    d[x] = sp[x] | 0xFF000000u;
+                QRgb* __restrict to = d + c.left();
+                const QRgb* __restrict from = sp + c.left();
+                for (int i = 0, n = c.width(); i < n; ++i)
+                    to[i] = from[i] | 0xFF000000u;
                 continue;
             }
             for (int x = c.left(); x <= c.right(); ++x) {

@@ -3,7 +3,9 @@
 #include <QString>
 
 #include <cstring>
+#include <string>
 #include <strings.h>
+#include <unordered_map>
 
 #include "platform/win/gdi_internal.h"
 #include "platform/win/gdi_records.h"
@@ -86,7 +88,9 @@ int PixelSizeForCell(QFont f, int cell)
 
 } // namespace
 
-QFont PdQFontFromLogFont(const LOGFONT& lf)
+namespace {
+
+QFont hostFontOf(const LOGFONT& lf)
 {
     QFont f;
     const std::string face = FaceName(lf);
@@ -119,6 +123,26 @@ QFont PdQFontFromLogFont(const LOGFONT& lf)
         f.setStretch(std::clamp(100 * std::abs(lf.lfWidth) / natural, 1, 4000));
     }
     return f;
+}
+
+} // namespace
+
+QFont PdQFontFromLogFont(const LOGFONT& lf)
+{
+    // Programs make the same few fonts again for every face they paint:
+    // each is matched to a host font once (the matching reads only these
+    // fields and fixed tables).
+    static std::unordered_map<std::string, QFont> made;
+    std::string key = FaceName(lf);
+    for (const LONG v : {lf.lfHeight, lf.lfWidth, lf.lfWeight})
+        key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    for (const BYTE v : {lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfPitchAndFamily})
+        key.push_back(static_cast<char>(v));
+    if (auto it = made.find(key); it != made.end())
+        return it->second;
+    if (made.size() >= 256)
+        made.clear();
+    return made.emplace(std::move(key), hostFontOf(lf)).first->second;
 }
 
 LOGFONT PdLogFontFromQFont(const QFont& font)

@@ -115,7 +115,9 @@ void InvalidateAll(WindowRecord& r, bool erase)
 
 void NotePaintPending(const WindowRecord& r)
 {
-    if (wantsPaint(r))
+    // A child out of sight is noted when it comes into sight (moved,
+    // scrolled, shown, or its parent sized), not now.
+    if (wantsPaint(r) && (!r.isChild() || InSight(r)))
         pendingPaint().insert(reinterpret_cast<std::uintptr_t>(r.hwnd));
 }
 
@@ -277,6 +279,11 @@ BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase)
         return FALSE;
     if (!r->ordinary())
         return r->widget ? (r->widget->update(), TRUE) : FALSE;
+    // Nothing of the client area: nothing to do (thousands of icons out of
+    // sight hiding at once).
+    if (rect && !QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1))
+                     .intersects(QRect(QPoint(0, 0), r->client.size())))
+        return TRUE;
     r->update |= regionOf(*r, rect);
     r->eraseNeeded = r->eraseNeeded || erase;
     NotePaintPending(*r);

@@ -211,17 +211,24 @@ void restore(WindowRecord& r)
 void reorder(WindowRecord& r, HWND after)
 {
     std::vector<HWND>* list = &TopLevelOrder();
+    const bool toTop = after == HWND_TOP || after == HWND_TOPMOST;
+    // A light window is stacked where its parent's widget paints it.
+    if (r.light && r.visible && InSight(r))
+        ShowImage(r, QRect(QPoint(0, 0), r.rect.size()));
     if (r.isChild()) {
         WindowRecord* p = Record(r.parent);
         if (!p)
             return;
-        list = &p->children;
+        if (toTop) {
+            p->children.raise(r.hwnd);
+            if (QWidget* w = r.outer())
+                w->raise();
+            return;
+        }
+        list = &p->children.edit();
     }
     list->erase(std::remove(list->begin(), list->end(), r.hwnd), list->end());
-    // A light window is stacked where its parent's widget paints it.
-    if (r.light && r.visible && InSight(r))
-        ShowImage(r, QRect(QPoint(0, 0), r.rect.size()));
-    if (after == HWND_TOP || after == HWND_TOPMOST) {
+    if (toTop) {
         list->insert(list->begin(), r.hwnd);
         if (QWidget* w = r.outer())
             w->raise();

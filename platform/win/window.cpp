@@ -1,6 +1,7 @@
 // Window records: creation, destruction, relations, text and state.
 #include <QApplication>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -20,28 +21,63 @@ std::map<std::uintptr_t, std::unique_ptr<WindowRecord>>& records()
 }
 
 // Record() is asked for on every message and for every window walked, so
-// it looks handles up in a hash index beside the ordered table.
-std::unordered_map<std::uintptr_t, WindowRecord*>& index()
+// it finds handles, which are numbered in turn from kFirstHandle and never
+// reused, in a table by number beside the ordered one. The table comes in
+// blocks; a block whose windows are all gone is given back.
+constexpr std::uintptr_t kFirstHandle = 0x1002;
+constexpr std::size_t kBlockSize = 4096;
+struct HandleBlock {
+    std::array<WindowRecord*, kBlockSize> records{};
+    std::size_t live = 0;
+};
+std::vector<std::unique_ptr<HandleBlock>>& blocks()
 {
-    static std::unordered_map<std::uintptr_t, WindowRecord*> byHandle;
-    return byHandle;
+    static std::vector<std::unique_ptr<HandleBlock>> all;
+    return all;
+}
+
+// The block and slot of a handle the platform may have made.
+bool slotOf(std::uintptr_t key, std::size_t& block, std::size_t& slot)
+{
+    if (key < kFirstHandle || (key - kFirstHandle) % 2 != 0)
+        return false;
+    const std::size_t number = (key - kFirstHandle) / 2;
+    block = number / kBlockSize;
+    slot = number % kBlockSize;
+    return true;
 }
 
 void addRecord(std::uintptr_t key, std::unique_ptr<WindowRecord> rec)
 {
-    index()[key] = rec.get();
+    std::size_t block = 0, slot = 0;
+    slotOf(key, block, slot);
+    auto& all = blocks();
+    if (all.size() <= block)
+        all.resize(block + 1);
+    if (!all[block])
+        all[block] = std::make_unique<HandleBlock>();
+    all[block]->records[slot] = rec.get();
+    ++all[block]->live;
     records().emplace(key, std::move(rec));
 }
 
 void removeRecord(std::uintptr_t key)
 {
-    index().erase(key);
+    std::size_t block = 0, slot = 0;
+    if (slotOf(key, block, slot) && block < blocks().size() && blocks()[block] &&
+        blocks()[block]->records[slot]) {
+        HandleBlock& b = *blocks()[block];
+        b.records[slot] = nullptr;
+        // The newest block still takes new windows.
+        if (--b.live == 0 && block + 1 < blocks().size())
+            blocks()[block].reset();
+    }
     records().erase(key);
 }
 
 std::uintptr_t nextHandle()
 {
-    static std::uintptr_t next = 0x1000;
+    static std::uintptr_t next = kFirstHandle - 2;
     next += 2;
     return next;
 }
@@ -86,7 +122,7 @@ void unlinkFromParent(WindowRecord& r)
 {
     if (r.isChild()) {
         if (WindowRecord* p = Record(r.parent)) {
-            auto& v = p->children;
+            auto& v = p->children.edit();
             v.erase(std::remove(v.begin(), v.end(), r.hwnd), v.end());
             if (p->focusChild == r.hwnd)
                 p->focusChild = nullptr;
@@ -119,7 +155,7 @@ void ncDestroy(HWND hwnd)
     for (HWND child : std::vector<HWND>(r->children))
         ncDestroy(child);
     if ((r = Record(hwnd)))
-        std::erase_if(r->children, [](HWND child) { return !Record(child); });
+        std::erase_if(r->children.edit(), [](HWND child) { return !Record(child); });
     SendMessage(hwnd, WM_NCDESTROY, 0, 0);
     r = Record(hwnd);
     if (!r)
@@ -149,6 +185,31 @@ void ncDestroy(HWND hwnd)
 }
 
 } // namespace
+
+void ChildList::settle() const
+{
+    if (raised_.empty())
+        return;
+    // The latest raise of each child wins; children gone since are skipped.
+    std::unordered_map<HWND, bool> found;
+    std::vector<HWND> top;
+    for (auto it = raised_.rbegin(); it != raised_.rend(); ++it)
+        if (found.emplace(*it, false).second)
+            top.push_back(*it);
+    raised_.clear();
+    std::vector<HWND> rest;
+    rest.reserve(order_.size());
+    for (HWND h : order_) {
+        auto f = found.find(h);
+        if (f == found.end())
+            rest.push_back(h);
+        else
+            f->second = true;
+    }
+    std::erase_if(top, [&](HWND h) { return !found[h]; });
+    top.insert(top.end(), rest.begin(), rest.end());
+    order_ = std::move(top);
+}
 
 QWidget* WindowRecord::childHost() const
 {
@@ -207,8 +268,10 @@ WindowRecord* Record(HWND hwnd)
 {
     if (!hwnd)
         return nullptr;
-    auto it = index().find(keyOf(hwnd));
-    return it == index().end() ? nullptr : it->second;
+    std::size_t block = 0, slot = 0;
+    if (!slotOf(keyOf(hwnd), block, slot) || block >= blocks().size() || !blocks()[block])
+        return nullptr;
+    return blocks()[block]->records[slot];
 }
 
 const std::map<std::uintptr_t, std::unique_ptr<WindowRecord>>& AllRecords() { return records(); }
@@ -478,6 +541,8 @@ HWND SetParent(HWND child, HWND newParent)
     }
     if (r->light && r->visible)
         ShowImage(*r, QRect(QPoint(0, 0), r->rect.size()));
+    NotePaintPending(*r);
+    NotePaintPendingBelow(*r);
     if (QWidget* w = r->outer()) {
         const bool shown = r->visible;
         w->setParent(p->childHost());
@@ -502,7 +567,7 @@ HWND GetWindow(HWND hwnd, UINT cmd)
         WindowRecord* p = Record(r->parent);
         if (!p)
             return nullptr;
-        siblings = &p->children;
+        siblings = &p->children.order();
     }
     if (siblings->empty())
         return nullptr;

@@ -38,6 +38,38 @@ struct WindowClass {
 };
 
 
+// A window's children, top first. Raising one to the top is noted and
+// applied when the order is next read: a folder raising thousands of icons
+// in a row then costs one pass over them instead of one per icon.
+class ChildList {
+public:
+    const std::vector<HWND>& order() const
+    {
+        settle();
+        return order_;
+    }
+    std::vector<HWND>& edit()
+    {
+        settle();
+        return order_;
+    }
+    operator const std::vector<HWND>&() const { return order(); }
+    auto begin() const { return order().begin(); }
+    auto end() const { return order().end(); }
+    auto rbegin() const { return order().rbegin(); }
+    auto rend() const { return order().rend(); }
+    bool empty() const { return order_.empty(); }
+    HWND front() const { return order().front(); }
+    void push_back(HWND h) { edit().push_back(h); }
+    // Puts a child (one of the list) on top of its siblings.
+    void raise(HWND h) { raised_.push_back(h); }
+
+private:
+    void settle() const;
+    mutable std::vector<HWND> order_;
+    mutable std::vector<HWND> raised_;   // oldest first
+};
+
 struct WindowRecord {
     HWND hwnd = nullptr;
     WindowClass* cls = nullptr;
@@ -48,7 +80,7 @@ struct WindowRecord {
     int id = 0;
     HWND parent = nullptr;   // child: the parent
     HWND owner = nullptr;    // pop-up/overlapped: the owner
-    std::vector<HWND> children;   // top first
+    ChildList children;
     std::string text;
     std::vector<unsigned char> extra;
     LONG_PTR userData = 0;
