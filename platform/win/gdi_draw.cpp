@@ -215,7 +215,9 @@ QRect MapRect(const Target& t, int left, int top, int right, int bottom)
 
 void FillBrushRect(const Target& t, const QRect& r, const BrushPaint& paint, int rop2)
 {
-    FillSpans(t, RectSpans(r, t.clip.boundingRect()), paint, rop2);
+    // By clip rectangle rather than by row: a window erased around hundreds
+    // of icons has a clip of hundreds of rectangles.
+    FillArea(t, QRegion(r), paint, rop2);
 }
 
 // The band of a frame `width` pixels thick just inside r.

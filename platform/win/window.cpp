@@ -21,20 +21,8 @@ std::map<std::uintptr_t, std::unique_ptr<WindowRecord>>& records()
 }
 
 // Record() is asked for on every message and for every window walked, so
-// it finds handles, which are numbered in turn from kFirstHandle and never
-// reused, in a table by number beside the ordered one. The table comes in
-// blocks; a block whose windows are all gone is given back.
-constexpr std::uintptr_t kFirstHandle = 0x1002;
-constexpr std::size_t kBlockSize = 4096;
-struct HandleBlock {
-    std::array<WindowRecord*, kBlockSize> records{};
-    std::size_t live = 0;
-};
-std::vector<std::unique_ptr<HandleBlock>>& blocks()
-{
-    static std::vector<std::unique_ptr<HandleBlock>> all;
-    return all;
-}
+// it finds handles in a table by number beside the ordered one (wndrecord.h).
+HandleBlocks& blocks() { return gHandleBlocks; }
 
 // The block and slot of a handle the platform may have made.
 bool slotOf(std::uintptr_t key, std::size_t& block, std::size_t& slot)
@@ -42,8 +30,8 @@ bool slotOf(std::uintptr_t key, std::size_t& block, std::size_t& slot)
     if (key < kFirstHandle || (key - kFirstHandle) % 2 != 0)
         return false;
     const std::size_t number = (key - kFirstHandle) / 2;
-    block = number / kBlockSize;
-    slot = number % kBlockSize;
+    block = number / kHandleBlockSize;
+    slot = number % kHandleBlockSize;
     return true;
 }
 
@@ -264,15 +252,7 @@ QWidget* WindowRecord::outer() const
     return widget.data();
 }
 
-WindowRecord* Record(HWND hwnd)
-{
-    if (!hwnd)
-        return nullptr;
-    std::size_t block = 0, slot = 0;
-    if (!slotOf(keyOf(hwnd), block, slot) || block >= blocks().size() || !blocks()[block])
-        return nullptr;
-    return blocks()[block]->records[slot];
-}
+HandleBlocks gHandleBlocks;
 
 const std::map<std::uintptr_t, std::unique_ptr<WindowRecord>>& AllRecords() { return records(); }
 

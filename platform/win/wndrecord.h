@@ -148,8 +148,31 @@ HWND LightChildAt(HWND host, QPoint screen);
 // (host coordinates), bottom first.
 void PaintLightChildren(QPainter& p, const WindowRecord& r, const QRect& area);
 
-// Looks up a live window; 0 for anything else (including proxies).
-WindowRecord* Record(HWND hwnd);
+// Handles are numbered in turn from kFirstHandle and never reused; the
+// records are found by number in blocks of a table, and a block whose
+// windows are all gone is given back (window.cpp).
+constexpr std::uintptr_t kFirstHandle = 0x1002;
+constexpr std::size_t kHandleBlockSize = 4096;
+struct HandleBlock {
+    std::array<WindowRecord*, kHandleBlockSize> records{};
+    std::size_t live = 0;
+};
+using HandleBlocks = std::vector<std::unique_ptr<HandleBlock>>;
+extern HandleBlocks gHandleBlocks;
+
+// Looks up a live window; 0 for anything else (including proxies). Asked
+// for on every message and every window walked: inline.
+inline WindowRecord* Record(HWND hwnd)
+{
+    const auto key = reinterpret_cast<std::uintptr_t>(hwnd);
+    if (key < kFirstHandle || (key - kFirstHandle) % 2 != 0)
+        return nullptr;
+    const std::size_t number = (key - kFirstHandle) / 2;
+    const std::size_t block = number / kHandleBlockSize;
+    if (block >= gHandleBlocks.size() || !gHandleBlocks[block])
+        return nullptr;
+    return gHandleBlocks[block]->records[number % kHandleBlockSize];
+}
 const std::map<std::uintptr_t, std::unique_ptr<WindowRecord>>& AllRecords();
 // Top-level windows of this program, topmost first.
 std::vector<HWND>& TopLevelOrder();
