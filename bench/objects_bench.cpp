@@ -454,13 +454,13 @@ void BM_SaveFolders(benchmark::State& state)
                               new cvFolderIcon(nullptr, cvFolderIcon::GtNextDtlId(), "", "folder",
                                                cvFolderIcon::GtNextFolderNum(), kSpace, cvDefaultFolderColor));
     cvGlobal::MainFolder = main.get();
-    const unsigned long listedBefore = pdhost::directoriesListed();
+    const unsigned long listedBefore = pdwin::directoriesListed();
     for (auto _ : state)
         if (cvDiskIO().cvSaveAll() != 0)
             state.SkipWithError("save failed");
     state.SetComplexityN(n);
     // Directory reads per save: a constant, not one per folder.
-    state.counters["dir_reads"] = benchmark::Counter(static_cast<double>(pdhost::directoriesListed() - listedBefore),
+    state.counters["dir_reads"] = benchmark::Counter(static_cast<double>(pdwin::directoriesListed() - listedBefore),
                                                      benchmark::Counter::kAvgIterations);
     state.counters["per_folder"] =
         benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,

@@ -22,14 +22,14 @@ cvDesktopSettingFlags::cvDesktopSettingFlags(HFILE file)
         return;
     }
     for (int i = 0; i < recordSize / 2; ++i)
-        *inRecordOrder[i] = static_cast<std::int16_t>(pd::GetU16(record + 2 * i));
+        *inRecordOrder[i] = static_cast<std::int16_t>(pdwin::GetU16(record + 2 * i));
 }
 
 int cvDesktopSettingFlags::cvSave(HFILE file) const
 {
     std::uint8_t record[recordSize];
     for (int i = 0; i < recordSize / 2; ++i)
-        pd::PutU16(record + 2 * i, static_cast<std::uint16_t>(*inRecordOrder[i]));
+        pdwin::PutU16(record + 2 * i, static_cast<std::uint16_t>(*inRecordOrder[i]));
     return _lwrite(file, record, recordSize) == static_cast<UINT>(recordSize) ? 0 : -1;
 }
 

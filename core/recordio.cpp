@@ -22,7 +22,7 @@ bool cvReadUInt16(HFILE file, std::uint16_t& value)
     std::uint8_t bytes[2];
     if (!ReadExactly(file, bytes, 2))
         return false;
-    value = pd::GetU16(bytes);
+    value = pdwin::GetU16(bytes);
     return true;
 }
 
@@ -40,7 +40,7 @@ bool cvReadUInt32(HFILE file, std::uint32_t& value)
     std::uint8_t bytes[4];
     if (!ReadExactly(file, bytes, 4))
         return false;
-    value = pd::GetU32(bytes);
+    value = pdwin::GetU32(bytes);
     return true;
 }
 
@@ -56,14 +56,14 @@ bool cvReadInt32(HFILE file, std::int32_t& value)
 bool cvWriteInt16(HFILE file, int value)
 {
     std::uint8_t bytes[2];
-    pd::PutU16(bytes, static_cast<std::uint16_t>(value));
+    pdwin::PutU16(bytes, static_cast<std::uint16_t>(value));
     return WriteExactly(file, bytes, 2);
 }
 
 bool cvWriteUInt32(HFILE file, std::uint32_t value)
 {
     std::uint8_t bytes[4];
-    pd::PutU32(bytes, value);
+    pdwin::PutU32(bytes, value);
     return WriteExactly(file, bytes, 4);
 }
 

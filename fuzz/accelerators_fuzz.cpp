@@ -40,8 +40,8 @@ HWND MakeWindow()
 // A resource set holding the table as accelerator resource 1.
 std::vector<std::uint8_t> TableSet(const unsigned char* table, std::size_t size)
 {
-    std::vector<std::uint8_t> set = {'P', 'D', 'R', 'S', 1, 0, 1, 0, 0, 0, pd::resfmt::kIdNumber, 9, 0,
-                                     pd::resfmt::kIdNumber, 1, 0};
+    std::vector<std::uint8_t> set = {'P', 'D', 'R', 'S', 1, 0, 1, 0, 0, 0, pdwin::kIdNumber, 9, 0,
+                                     pdwin::kIdNumber, 1, 0};
     for (int i = 0; i < 4; ++i)
         set.push_back(static_cast<std::uint8_t>(size >> (8 * i)));
     set.insert(set.end(), table, table + size);

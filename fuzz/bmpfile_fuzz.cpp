@@ -6,6 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    cvDecodeBmp(pd::ByteSpan(data, size));
+    cvDecodeBmp(pdwin::ByteSpan(data, size));
     return 0;
 }

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
-    const auto parsed = pd::ParseDialogTemplate(data, size);
+    const auto parsed = pdwin::ParseDialogTemplate(data, size);
     if (!parsed)
         return 0;
     for (const auto& item : parsed->items)

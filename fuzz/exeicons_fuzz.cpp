@@ -6,9 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto res = pd::ReadExeIconResources(pd::ByteSpan(data, size));
+    const auto res = pdwin::ReadExeIconResources(pdwin::ByteSpan(data, size));
     if (res)
         for (std::size_t i = 0; i < res->groups.size(); ++i)
-            pd::DecodeExeIcon(*res, i, 32, 32);
+            pdwin::DecodeExeIcon(*res, i, 32, 32);
     return 0;
 }

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const auto result = pd::help::ParseHelpFile(bytes);
+    const auto result = pdwin::ParseHelpFile(bytes);
     if (!result.file) {
         if (result.error.empty())
             std::abort();

@@ -6,13 +6,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const pd::ByteSpan bytes(data, size);
-    if (const auto dir = pd::ParseIconFile(bytes))
+    const pdwin::ByteSpan bytes(data, size);
+    if (const auto dir = pdwin::ParseIconFile(bytes))
         for (std::size_t i = 0; i < dir->entries.size(); ++i)
-            pd::DecodeIconFileEntry(bytes, *dir, i);
-    pd::DecodeBestIconFileImage(bytes, 32, 32);
-    pd::DecodeIconImage(bytes);
-    pd::DecodeCursorResource(bytes);
-    pd::ParseIconGroup(bytes);
+            pdwin::DecodeIconFileEntry(bytes, *dir, i);
+    pdwin::DecodeBestIconFileImage(bytes, 32, 32);
+    pdwin::DecodeIconImage(bytes);
+    pdwin::DecodeCursorResource(bytes);
+    pdwin::ParseIconGroup(bytes);
     return 0;
 }

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    pdprofile::ProfileFile profile;
+    pdwin::ProfileFile profile;
     profile.parse(bytes);
     for (const auto& section : profile.sectionNames())
         for (const auto& key : profile.keyNames(section))

@@ -19,13 +19,13 @@ void CheckOneLine(const std::string& value)
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    if (auto commands = pd::progman::ParseCommands(text))
+    if (auto commands = pdwin::ParseCommands(text))
         for (const auto& c : *commands)
             for (const std::string& arg : c.args) {
-                CheckOneLine(pd::progman::EscapeEntryValue(arg));
-                CheckOneLine(pd::progman::ExecArgument(arg));
+                CheckOneLine(pdwin::EscapeEntryValue(arg));
+                CheckOneLine(pdwin::ExecArgument(arg));
             }
-    CheckOneLine(pd::progman::EscapeEntryValue(text));
-    CheckOneLine(pd::progman::ExecArgument(text));
+    CheckOneLine(pdwin::EscapeEntryValue(text));
+    CheckOneLine(pdwin::ExecArgument(text));
     return 0;
 }

@@ -25,18 +25,18 @@ std::size_t DefaultColourCount(int bitCount)
 
 } // namespace
 
-std::optional<pd::DecodedImage> cvDecodeBmp(pd::ByteSpan file)
+std::optional<pdwin::DecodedImage> cvDecodeBmp(pdwin::ByteSpan file)
 {
     // No "BM": the info header comes first.
     const bool fileHeader = file.size() >= kFileHeaderSize && file[0] == 'B' && file[1] == 'M';
     const std::size_t infoAt = fileHeader ? kFileHeaderSize : 0;
-    const auto header = pd::ParseDibHeader(file.subspan(std::min(infoAt, file.size())));
+    const auto header = pdwin::ParseDibHeader(file.subspan(std::min(infoAt, file.size())));
     if (!header || header->planes != 1 || header->height == 0 || header->height == INT32_MIN)
         return std::nullopt;
     const int rows = header->height < 0 ? -header->height : header->height;
-    if (rows > pd::kMaxImageSide || header->colorsUsed > 256)
+    if (rows > pdwin::kMaxImageSide || header->colorsUsed > 256)
         return std::nullopt;
-    const std::size_t rowBytes = pd::DibRowBytes(header->width, header->bitCount);
+    const std::size_t rowBytes = pdwin::DibRowBytes(header->width, header->bitCount);
     if (rowBytes == 0)
         return std::nullopt;
 
@@ -44,7 +44,7 @@ std::optional<pd::DecodedImage> cvDecodeBmp(pd::ByteSpan file)
     const bool core = header->headerSize == kCoreHeaderSize;
     const std::size_t entryBytes = core ? 3 : 4;
     const std::uint64_t tableAt = infoAt + header->headerSize;
-    const auto table = pd::Slice(file, tableAt, colours * entryBytes);
+    const auto table = pdwin::Slice(file, tableAt, colours * entryBytes);
     if (!table)
         return std::nullopt;
     std::vector<std::uint8_t> quads(colours * 4, 0);
@@ -54,12 +54,12 @@ std::optional<pd::DecodedImage> cvDecodeBmp(pd::ByteSpan file)
 
     std::uint64_t pixelsAt = tableAt + colours * entryBytes;
     if (fileHeader) {
-        const std::uint32_t offset = pd::GetU32(&file[10]);
+        const std::uint32_t offset = pdwin::GetU32(&file[10]);
         if (offset != 0)
             pixelsAt = offset;
     }
-    const auto bits = pd::Slice(file, pixelsAt, static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(rows));
+    const auto bits = pdwin::Slice(file, pixelsAt, static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(rows));
     if (!bits)
         return std::nullopt;
-    return pd::DecodeDibPixels(*header, quads, *bits, rows);
+    return pdwin::DecodeDibPixels(*header, quads, *bits, rows);
 }

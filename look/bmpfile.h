@@ -9,4 +9,4 @@
 #include <optional>
 
 // Decodes BMP file bytes into a picture without a mask.
-std::optional<pd::DecodedImage> cvDecodeBmp(pd::ByteSpan file);
+std::optional<pdwin::DecodedImage> cvDecodeBmp(pdwin::ByteSpan file);

@@ -57,7 +57,7 @@ std::string LocatePictureFile(const char* name)
 // Picture files larger than this are not pictures of this desktop.
 constexpr LONG kMaxPictureBytes = 64L * 1024 * 1024;
 
-HBITMAP BitmapFromImage(const pd::DecodedImage& image)
+HBITMAP BitmapFromImage(const pdwin::DecodedImage& image)
 {
     const std::size_t pixels = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
     if (image.width < 1 || image.height < 1 || image.bgra.size() != pixels * 4)
@@ -197,7 +197,7 @@ Handles FilePicture(const std::vector<std::uint8_t>& bytes, int iconNumber)
             iconNumber >= 0 ? PdExtractIconFromBytes(bytes.data(), bytes.size(), static_cast<UINT>(iconNumber)) : nullptr;
         if (extracted && extracted != PdNotAnIconFile())
             return Handles{nullptr, extracted};
-        const auto image = bytes.empty() ? std::nullopt : cvDecodeBmp(pd::ByteSpan(bytes.data(), bytes.size()));
+        const auto image = bytes.empty() ? std::nullopt : cvDecodeBmp(pdwin::ByteSpan(bytes.data(), bytes.size()));
         return Handles{image ? BitmapFromImage(*image) : nullptr, nullptr};
     });
 }

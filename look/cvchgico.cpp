@@ -133,7 +133,7 @@ bool cvChangeIcon::HoldsPicture(const char* path, int iconNumber)
         return true;
     }
     const std::vector<std::uint8_t> bytes = ReadSmallFile(path);
-    return !bytes.empty() && cvDecodeBmp(pd::ByteSpan(bytes.data(), bytes.size())).has_value();
+    return !bytes.empty() && cvDecodeBmp(pdwin::ByteSpan(bytes.data(), bytes.size())).has_value();
 }
 
 void cvChangeIcon::cvSplitPath(const char* path, std::string& dir, std::string& name)

@@ -13,9 +13,9 @@ constexpr std::uint16_t kDefaultLookAlign = cvAlignTop | cvAlignHCentre;
 // Image heights below this in current records are taken as unset.
 constexpr int kShortImageHeight = 20;
 
-std::int16_t Signed16(const std::uint8_t* at) { return static_cast<std::int16_t>(pd::GetU16(at)); }
+std::int16_t Signed16(const std::uint8_t* at) { return static_cast<std::int16_t>(pdwin::GetU16(at)); }
 
-void PutSigned16(std::uint8_t* at, int v) { pd::PutU16(at, static_cast<std::uint16_t>(v)); }
+void PutSigned16(std::uint8_t* at, int v) { pdwin::PutU16(at, static_cast<std::uint16_t>(v)); }
 
 // The variable-pitch system font as the active window's device context
 // shows it.
@@ -109,11 +109,11 @@ void cvTextAtt::ToRecord(std::uint8_t (&r)[cvTextAttRecordSize]) const
     r[16] = textfont.lfQuality;
     r[17] = textfont.lfPitchAndFamily;
     std::memcpy(r + 18, textfont.lfFaceName, LF_FACESIZE);
-    pd::PutU32(r + 50, normaltext);
-    pd::PutU32(r + 54, normalbg);
-    pd::PutU32(r + 58, hilighttext);
-    pd::PutU32(r + 62, hilightbg);
-    pd::PutU16(r + 66, aligntext);
+    pdwin::PutU32(r + 50, normaltext);
+    pdwin::PutU32(r + 54, normalbg);
+    pdwin::PutU32(r + 58, hilighttext);
+    pdwin::PutU32(r + 62, hilightbg);
+    pdwin::PutU16(r + 66, aligntext);
 }
 
 void cvTextAtt::FromRecord(const std::uint8_t (&r)[cvTextAttRecordSize])
@@ -135,11 +135,11 @@ void cvTextAtt::FromRecord(const std::uint8_t (&r)[cvTextAttRecordSize])
     // A stored name of 32 characters has no terminator; the font mapper
     // needs one.
     textfont.lfFaceName[LF_FACESIZE - 1] = '\0';
-    normaltext = pd::GetU32(r + 50);
-    normalbg = pd::GetU32(r + 54);
-    hilighttext = pd::GetU32(r + 58);
-    hilightbg = pd::GetU32(r + 62);
-    aligntext = pd::GetU16(r + 66);
+    normaltext = pdwin::GetU32(r + 50);
+    normalbg = pdwin::GetU32(r + 54);
+    hilighttext = pdwin::GetU32(r + 58);
+    hilightbg = pdwin::GetU32(r + 62);
+    aligntext = pdwin::GetU16(r + 66);
 }
 
 int cvTextAtt::cvSave(HFILE file) const

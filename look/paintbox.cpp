@@ -188,20 +188,20 @@ void cvPaintBox::PaintRaised(HDC dc, POINT o, POINT s, int b) const
 
 void cvPaintBox::ToRecord(std::uint8_t (&r)[cvBoxRecordSize]) const
 {
-    pd::PutU32(r + 0, colors.background);
-    pd::PutU32(r + 4, colors.highlight);
-    pd::PutU32(r + 8, colors.shadow);
-    pd::PutU32(r + 12, colors.frame);
-    pd::PutU16(r + 16, static_cast<std::uint16_t>(colors.style));
+    pdwin::PutU32(r + 0, colors.background);
+    pdwin::PutU32(r + 4, colors.highlight);
+    pdwin::PutU32(r + 8, colors.shadow);
+    pdwin::PutU32(r + 12, colors.frame);
+    pdwin::PutU16(r + 16, static_cast<std::uint16_t>(colors.style));
 }
 
 void cvPaintBox::FromRecord(const std::uint8_t (&r)[cvBoxRecordSize])
 {
-    colors.background = pd::GetU32(r + 0);
-    colors.highlight = pd::GetU32(r + 4);
-    colors.shadow = pd::GetU32(r + 8);
-    colors.frame = pd::GetU32(r + 12);
-    colors.style = static_cast<std::int16_t>(pd::GetU16(r + 16));
+    colors.background = pdwin::GetU32(r + 0);
+    colors.highlight = pdwin::GetU32(r + 4);
+    colors.shadow = pdwin::GetU32(r + 8);
+    colors.frame = pdwin::GetU32(r + 12);
+    colors.style = static_cast<std::int16_t>(pdwin::GetU16(r + 16));
 }
 
 int cvPaintBox::cvSave(HFILE file) const

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace pd::ctl {
+namespace pdwin {
 
 QString FromAnsi(LPCSTR text)
 {
@@ -168,7 +168,7 @@ UINT MeasureItem(HWND control, UINT ctlType, UINT itemID, DWORD itemData, UINT d
     return std::clamp<UINT>(m.itemHeight, 1, 255);
 }
 
-} // namespace pd::ctl
+} // namespace pdwin
 
 void PdRegisterStandardControls()
 {
@@ -176,10 +176,10 @@ void PdRegisterStandardControls()
     if (done)
         return;
     done = true;
-    pd::ctl::RegisterButtonClass();
-    pd::ctl::RegisterStaticClass();
-    pd::ctl::RegisterEditClass();
-    pd::ctl::RegisterListBoxClass();
-    pd::ctl::RegisterComboBoxClass();
-    pd::ctl::RegisterScrollBarClass();
+    pdwin::RegisterButtonClass();
+    pdwin::RegisterStaticClass();
+    pdwin::RegisterEditClass();
+    pdwin::RegisterListBoxClass();
+    pdwin::RegisterComboBoxClass();
+    pdwin::RegisterScrollBarClass();
 }

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-namespace pd::ctl {
+namespace pdwin {
 
 QString FromAnsi(LPCSTR text);
 std::string ToAnsi(const QString& text);
@@ -61,4 +61,4 @@ void RegisterListBoxClass();
 void RegisterComboBoxClass();
 void RegisterScrollBarClass();
 
-} // namespace pd::ctl
+} // namespace pdwin

@@ -92,7 +92,7 @@ HWND controlOf(QObject* object)
 // A key message of a control in a dialog goes through the dialog manager.
 void handleAsLoopWould(MSG& msg)
 {
-    HWND dlg = pd::dlg::DialogOf(msg.hwnd);
+    HWND dlg = pdwin::DialogOf(msg.hwnd);
     if (dlg && IsDialogMessage(dlg, &msg))
         return;
     TranslateMessage(&msg);

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace pd::ctl {
+namespace pdwin {
 
 namespace {
 
@@ -260,4 +260,4 @@ void RegisterButtonClass()
     PdRegisterWidgetClass(wc, MakeButton);
 }
 
-} // namespace pd::ctl
+} // namespace pdwin

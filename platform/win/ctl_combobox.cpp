@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace pd::ctl {
+namespace pdwin {
 
 namespace {
 
@@ -308,4 +308,4 @@ void RegisterComboBoxClass()
     PdRegisterWidgetClass(wc, MakeComboBox);
 }
 
-} // namespace pd::ctl
+} // namespace pdwin

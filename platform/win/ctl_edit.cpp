@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace pd::ctl {
+namespace pdwin {
 
 namespace {
 
@@ -282,4 +282,4 @@ void RegisterEditClass()
     PdRegisterWidgetClass(wc, MakeEdit);
 }
 
-} // namespace pd::ctl
+} // namespace pdwin

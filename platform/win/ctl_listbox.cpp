@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace pd::ctl {
+namespace pdwin {
 
 namespace {
 
@@ -373,4 +373,4 @@ void RegisterListBoxClass()
     PdRegisterWidgetClass(wc, MakeListBox);
 }
 
-} // namespace pd::ctl
+} // namespace pdwin

@@ -7,7 +7,7 @@
 
 #include <QScrollBar>
 
-namespace pd::ctl {
+namespace pdwin {
 
 namespace {
 
@@ -123,4 +123,4 @@ void RegisterScrollBarClass()
     PdRegisterWidgetClass(wc, MakeScrollBar);
 }
 
-} // namespace pd::ctl
+} // namespace pdwin

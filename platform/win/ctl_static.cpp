@@ -6,7 +6,7 @@
 
 #include <QPainter>
 
-namespace pd::ctl {
+namespace pdwin {
 
 namespace {
 
@@ -138,4 +138,4 @@ void RegisterStaticClass()
     PdRegisterWidgetClass(wc, MakeStatic);
 }
 
-} // namespace pd::ctl
+} // namespace pdwin

@@ -20,7 +20,7 @@ struct StringHandle {
 
 struct Conversation {
     DWORD instance = 0;
-    pd::progman::Bridge server;
+    pdwin::Bridge server;
 };
 
 struct Instance {
@@ -153,7 +153,7 @@ HCONV DdeConnect(DWORD instance, HSZ service, HSZ topic, CONVCONTEXT*)
     // Program Manager answers on its own name as service and topic.
     const bool progman = (!serviceText || SameText(*serviceText, "PROGMAN"))
                          && (!topicText || SameText(*topicText, "PROGMAN"));
-    if (!progman || !pd::progman::Available()) {
+    if (!progman || !pdwin::Available()) {
         Fail(*inst, DMLERR_NO_CONV_ESTABLISHED);
         return nullptr;
     }

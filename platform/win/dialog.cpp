@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 
-namespace pd::dlg {
+namespace pdwin {
 
 namespace {
 
@@ -215,9 +215,9 @@ int RunModal(HINSTANCE instance, const void* bytes, std::size_t size, HWND owner
     return result;
 }
 
-} // namespace pd::dlg
+} // namespace pdwin
 
-using namespace pd::dlg;
+using namespace pdwin;
 
 HWND CreateDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc)
 {
@@ -226,7 +226,7 @@ HWND CreateDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc)
 
 HWND CreateDialogParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param)
 {
-    auto data = pd::FindResourceData(name, RT_DIALOG);
+    auto data = pdwin::FindResourceData(name, RT_DIALOG);
     if (data.empty())
         return nullptr;
     return CreateFromTemplate(instance, data.data(), data.size(), owner, proc, param, false);
@@ -245,7 +245,7 @@ int DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc)
 
 int DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param)
 {
-    auto data = pd::FindResourceData(name, RT_DIALOG);
+    auto data = pdwin::FindResourceData(name, RT_DIALOG);
     if (data.empty())
         return -1;
     return RunModal(instance, data.data(), data.size(), owner, proc, param);

@@ -5,7 +5,7 @@
 
 #include <QChar>
 
-namespace pd::dlg {
+namespace pdwin {
 
 struct DialogState {
     DLGPROC proc = nullptr;
@@ -37,4 +37,4 @@ bool DialogKey(HWND dlg, HWND ctl, int vk, bool shift);
 // control of the dialog answered to it.
 bool DialogMnemonic(HWND dlg, HWND ctl, QChar letter, bool alt);
 
-} // namespace pd::dlg
+} // namespace pdwin

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace pd::dlg {
+namespace pdwin {
 
 namespace {
 
@@ -128,7 +128,7 @@ bool DialogMnemonic(HWND dlg, HWND ctl, QChar letter, bool alt)
         LRESULT code = SendMessage(c, WM_GETDLGCODE, 0, 0);
         if ((code & DLGC_STATIC) && (Style(c) & SS_NOPREFIX))
             continue;
-        if (pd::ctl::MnemonicOf(pd::ctl::FromAnsi(text)) != wanted)
+        if (pdwin::MnemonicOf(pdwin::FromAnsi(text)) != wanted)
             continue;
         if (code & DLGC_STATIC) {
             // A label hands the focus to the next control that takes it.
@@ -148,9 +148,9 @@ bool DialogMnemonic(HWND dlg, HWND ctl, QChar letter, bool alt)
     return false;
 }
 
-} // namespace pd::dlg
+} // namespace pdwin
 
-using namespace pd::dlg;
+using namespace pdwin;
 
 HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous)
 {

@@ -10,7 +10,7 @@
 #include <cctype>
 #include <cstring>
 
-namespace pd::ctl {
+namespace pdwin {
 
 namespace {
 
@@ -177,29 +177,29 @@ BOOL SelectEntry(HWND dlg, LPSTR path, int size, int listId, bool combo)
 
 } // namespace
 
-} // namespace pd::ctl
+} // namespace pdwin
 
 int DlgDirList(HWND dlg, LPSTR path, int listId, int staticId, UINT fileType)
 {
-    return pd::ctl::FillList(dlg, path, listId, staticId, fileType, false);
+    return pdwin::FillList(dlg, path, listId, staticId, fileType, false);
 }
 
 int DlgDirListComboBox(HWND dlg, LPSTR path, int comboId, int staticId, UINT fileType)
 {
-    return pd::ctl::FillList(dlg, path, comboId, staticId, fileType, true);
+    return pdwin::FillList(dlg, path, comboId, staticId, fileType, true);
 }
 
 BOOL DlgDirSelect(HWND dlg, LPSTR path, int listId)
 {
-    return pd::ctl::SelectEntry(dlg, path, static_cast<int>(pd::ctl::kSelectBuffer), listId, false);
+    return pdwin::SelectEntry(dlg, path, static_cast<int>(pdwin::kSelectBuffer), listId, false);
 }
 
 BOOL DlgDirSelectEx(HWND dlg, LPSTR path, int size, int listId)
 {
-    return pd::ctl::SelectEntry(dlg, path, size, listId, false);
+    return pdwin::SelectEntry(dlg, path, size, listId, false);
 }
 
 BOOL DlgDirSelectComboBox(HWND dlg, LPSTR path, int comboId)
 {
-    return pd::ctl::SelectEntry(dlg, path, static_cast<int>(pd::ctl::kSelectBuffer), comboId, true);
+    return pdwin::SelectEntry(dlg, path, static_cast<int>(pdwin::kSelectBuffer), comboId, true);
 }

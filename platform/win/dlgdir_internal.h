@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace pd::ctl {
+namespace pdwin {
 
 struct DirListing {
     // Entries as a file list shows them, lower case: "name.ext", "[dir]",
@@ -23,4 +23,4 @@ struct DirListing {
 // Nothing when the path cannot be listed.
 std::optional<DirListing> ListDirectory(LPCSTR path, UINT fileType, bool changeDir);
 
-} // namespace pd::ctl
+} // namespace pdwin

@@ -5,7 +5,7 @@
 
 #include <span>
 
-namespace pd {
+namespace pdwin {
 
 namespace {
 
@@ -14,12 +14,12 @@ constexpr DWORD kSetFont = 0x40;  // DS_SETFONT
 const char* BuiltinClassName(std::uint8_t code)
 {
     switch (code) {
-    case resfmt::kClassButton: return "BUTTON";
-    case resfmt::kClassEdit: return "EDIT";
-    case resfmt::kClassStatic: return "STATIC";
-    case resfmt::kClassListBox: return "LISTBOX";
-    case resfmt::kClassScrollBar: return "SCROLLBAR";
-    case resfmt::kClassComboBox: return "COMBOBOX";
+    case kClassButton: return "BUTTON";
+    case kClassEdit: return "EDIT";
+    case kClassStatic: return "STATIC";
+    case kClassListBox: return "LISTBOX";
+    case kClassScrollBar: return "SCROLLBAR";
+    case kClassComboBox: return "COMBOBOX";
     default: return nullptr;
     }
 }
@@ -143,4 +143,4 @@ std::optional<DialogTemplate> ParseDialogTemplate(const void* data, std::size_t 
     return t;
 }
 
-} // namespace pd
+} // namespace pdwin

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace pd {
+namespace pdwin {
 
 struct DialogItemTemplate {
     int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
@@ -38,4 +38,4 @@ struct DialogTemplate {
 
 std::optional<DialogTemplate> ParseDialogTemplate(const void* bytes, std::size_t size);
 
-} // namespace pd
+} // namespace pdwin

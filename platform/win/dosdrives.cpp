@@ -227,7 +227,7 @@ int PdQualifyPath(LPCSTR dosPath, std::string& full)
                 names.pop_back();
             continue;
         }
-        if (!pdhost::isDosName(name))
+        if (!pdwin::IsDosName(name))
             return ERROR_INVALID_NAME;
         names.push_back(std::move(name));
     }
@@ -253,11 +253,11 @@ int PdResolvePath(LPCSTR dosPath, std::string& hostPath, std::string* fullDosPat
         return error;
     const int drive = full[0] - 'A' + 1;
     std::string host = PdDriveRoot(drive);
-    if (drive == driveC && !pdhost::isDirectory(host)) {
+    if (drive == driveC && !pdwin::IsDirectory(host)) {
         std::error_code ignored;
         std::filesystem::create_directories(host, ignored);
     }
-    if (!pdhost::isDirectory(host))
+    if (!pdwin::IsDirectory(host))
         return ERROR_PATH_NOT_FOUND;
 
     const std::vector<std::string> names = splitNames(std::string_view(full).substr(2));
@@ -265,12 +265,12 @@ int PdResolvePath(LPCSTR dosPath, std::string& hostPath, std::string* fullDosPat
         const std::string& name = names[i];
         if (name.find_first_of("*?") != std::string::npos)
             return ERROR_INVALID_NAME;
-        const std::string match = pdhost::matchName(host, name);
+        const std::string match = pdwin::MatchName(host, name);
         const bool last = i + 1 == names.size();
         if (!last && match.empty())
             return ERROR_PATH_NOT_FOUND;
-        host = pdhost::join(host, match.empty() ? name : match);
-        if (!last && !pdhost::isDirectory(host))
+        host = pdwin::JoinPath(host, match.empty() ? name : match);
+        if (!last && !pdwin::IsDirectory(host))
             return ERROR_PATH_NOT_FOUND;
     }
     hostPath = std::move(host);
@@ -318,7 +318,7 @@ BOOL PdHostToDosPath(const std::string& hostPath, std::string& dosPath)
     if (names.empty())
         out += '\\';
     for (const std::string& name : names) {
-        if (!pdhost::isDosName(name))
+        if (!pdwin::IsDosName(name))
             return FALSE;
         out += '\\';
         out += name;
@@ -332,7 +332,7 @@ BOOL PdHostToDosPath(const std::string& hostPath, std::string& dosPath)
 std::string PdCurrentHostDirectory()
 {
     std::string host;
-    if (PdResolvePath(".", host) != 0 || !pdhost::isDirectory(host))
+    if (PdResolvePath(".", host) != 0 || !pdwin::IsDirectory(host))
         return {};
     return host;
 }
@@ -376,15 +376,15 @@ WORD PdDosErrorFromErrno(int error)
     }
 }
 
-namespace pdhost {
+namespace pdwin {
 
-int currentDrive()
+int CurrentDrive()
 {
     std::lock_guard lock(tableMutex);
     return table().currentDrive;
 }
 
-bool setCurrentDrive(int drive)
+bool SetCurrentDrive(int drive)
 {
     std::lock_guard lock(tableMutex);
     if (!validDrive(drive) || table().roots[drive - 1].empty())
@@ -393,17 +393,17 @@ bool setCurrentDrive(int drive)
     return true;
 }
 
-std::string currentDir(int drive)
+std::string CurrentDir(int drive)
 {
     std::lock_guard lock(tableMutex);
     return validDrive(drive) ? table().currentDirs[drive - 1] : std::string{};
 }
 
-void setCurrentDir(int drive, std::string dosDir)
+void SetCurrentDir(int drive, std::string dosDir)
 {
     std::lock_guard lock(tableMutex);
     if (validDrive(drive))
         table().currentDirs[drive - 1] = dosDir.empty() ? "\\" : std::move(dosDir);
 }
 
-} // namespace pdhost
+} // namespace pdwin

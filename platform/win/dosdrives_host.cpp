@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <unordered_map>
 
-namespace pdhost {
+namespace pdwin {
 
 namespace {
 char lower(char c)
@@ -22,7 +22,7 @@ char lower(char c)
 }
 } // namespace
 
-bool equalNoCase(std::string_view a, std::string_view b)
+bool EqualNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -32,7 +32,7 @@ bool equalNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-bool isDosName(std::string_view name)
+bool IsDosName(std::string_view name)
 {
     for (char c : name)
         if (static_cast<unsigned char>(c) < 0x20 || std::strchr("<>|\":\\/", c))
@@ -46,7 +46,7 @@ std::atomic<unsigned long> listed{0};
 
 unsigned long directoriesListed() { return listed.load(); }
 
-bool listDirectory(const std::string& dir, std::vector<std::string>& names)
+bool ListDirectory(const std::string& dir, std::vector<std::string>& names)
 {
     ++listed;
     DIR* d = opendir(dir.c_str());
@@ -106,7 +106,7 @@ public:
         auto it = dirs_.find(dir);
         if (it == dirs_.end() || !(it->second.stamp == now)) {
             std::vector<std::string> names;
-            if (!listDirectory(dir, names))
+            if (!ListDirectory(dir, names))
                 return {};
             if (dirs_.size() >= maxDirectories)
                 dirs_.clear();
@@ -177,9 +177,9 @@ Listings& listings()
 
 } // namespace
 
-std::string matchName(const std::string& dir, std::string_view dosName)
+std::string MatchName(const std::string& dir, std::string_view dosName)
 {
-    if (exists(join(dir, dosName)))
+    if (Exists(JoinPath(dir, dosName)))
         return std::string(dosName);
     return listings().find(dir, dosName);
 }
@@ -210,7 +210,7 @@ void NameChange::removed()
         listings().forget(dir_);
 }
 
-std::string join(const std::string& dir, std::string_view name)
+std::string JoinPath(const std::string& dir, std::string_view name)
 {
     std::string out = dir;
     if (out.empty() || out.back() != '/')
@@ -219,19 +219,19 @@ std::string join(const std::string& dir, std::string_view name)
     return out;
 }
 
-bool isDirectory(const std::string& path)
+bool IsDirectory(const std::string& path)
 {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool exists(const std::string& path)
+bool Exists(const std::string& path)
 {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0;
 }
 
-int failWithDosError(WORD error)
+int FailWithDosError(WORD error)
 {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -268,7 +268,7 @@ int failWithDosError(WORD error)
 }
 
 
-bool entryStatus(const std::string& hostPath, std::string_view name, EntryStatus& status)
+bool GetEntryStatus(const std::string& hostPath, std::string_view name, EntryStatus& status)
 {
     struct stat st {};
     if (stat(hostPath.c_str(), &st) != 0 && lstat(hostPath.c_str(), &st) != 0)
@@ -291,4 +291,4 @@ bool entryStatus(const std::string& hostPath, std::string_view name, EntryStatus
     return true;
 }
 
-} // namespace pdhost
+} // namespace pdwin

@@ -8,18 +8,18 @@
 #include <string_view>
 #include <vector>
 
-namespace pdhost {
+namespace pdwin {
 
 // ASCII comparison without regard to case, as DOS compares names.
-bool equalNoCase(std::string_view a, std::string_view b);
+bool EqualNoCase(std::string_view a, std::string_view b);
 
 // Whether a name can be written in a DOS path: no separator, no control
 // character, none of < > | " :. Wildcards count as writable.
-bool isDosName(std::string_view name);
+bool IsDosName(std::string_view name);
 
 // The names in a host directory, "." and ".." left out; false when it cannot
 // be read.
-bool listDirectory(const std::string& dir, std::vector<std::string>& names);
+bool ListDirectory(const std::string& dir, std::vector<std::string>& names);
 
 // How many times a directory was read so far (for tests and benchmarks of
 // the cost of look-ups).
@@ -37,7 +37,7 @@ unsigned long directoriesListed();
 // within the same clock tick as one of ours can go unseen until the
 // directory changes again; at worst a name is then matched by its exact
 // spelling only.
-std::string matchName(const std::string& dir, std::string_view dosName);
+std::string MatchName(const std::string& dir, std::string_view dosName);
 
 // Keeps the remembered listing of a host path's directory valid across one
 // change of that name by this program: made before the change, told after
@@ -45,7 +45,7 @@ std::string matchName(const std::string& dir, std::string_view dosName);
 class NameChange {
 public:
     explicit NameChange(const std::string& hostPath);
-    // The name now exists (created, or renamed to).
+    // The name now Exists (created, or renamed to).
     void added();
     // The name is gone (removed, or renamed from).
     void removed();
@@ -57,24 +57,24 @@ private:
 };
 
 // dir + "/" + name without doubling the root's slash.
-std::string join(const std::string& dir, std::string_view name);
+std::string JoinPath(const std::string& dir, std::string_view name);
 
 // Whether a host path is an existing directory (links followed).
-bool isDirectory(const std::string& path);
+bool IsDirectory(const std::string& path);
 
 // Whether a host path names any existing entry (links not followed).
-bool exists(const std::string& path);
+bool Exists(const std::string& path);
 
 // Sets errno from a DOS error code and returns -1, for the run-time functions.
-int failWithDosError(WORD error);
+int FailWithDosError(WORD error);
 
 // The current drive (1 = A:) and the current directory ("\" or "\A\B") of a
 // drive, read and set in the drive table; setting an unmapped drive current
 // fails.
-int currentDrive();
-bool setCurrentDrive(int drive);
-std::string currentDir(int drive);
-void setCurrentDir(int drive, std::string dosDir);
+int CurrentDrive();
+bool SetCurrentDrive(int drive);
+std::string CurrentDir(int drive);
+void SetCurrentDir(int drive, std::string dosDir);
 
 // What the DOS world sees of a host entry.
 struct EntryStatus {
@@ -85,6 +85,6 @@ struct EntryStatus {
 
 // The status of a host entry whose DOS name is name (names beginning with '.'
 // are hidden, "." and ".." excepted); false when it does not exist.
-bool entryStatus(const std::string& hostPath, std::string_view name, EntryStatus& status);
+bool GetEntryStatus(const std::string& hostPath, std::string_view name, EntryStatus& status);
 
-} // namespace pdhost
+} // namespace pdwin

@@ -56,7 +56,7 @@ long long PdDosDateTimeToTime(unsigned date, unsigned time)
 unsigned _dos_getftime(int handle, unsigned* date, unsigned* time)
 {
     struct stat st {};
-    if (!pdfiles::isHandle(handle) || fstat(handle, &st) != 0)
+    if (!pdwin::IsFileHandle(handle) || fstat(handle, &st) != 0)
         return ERROR_INVALID_HANDLE;
     PdTimeToDosDateTime(static_cast<long long>(st.st_mtim.tv_sec), date, time);
     return 0;
@@ -64,7 +64,7 @@ unsigned _dos_getftime(int handle, unsigned* date, unsigned* time)
 
 unsigned _dos_setftime(int handle, unsigned date, unsigned time)
 {
-    if (!pdfiles::isHandle(handle))
+    if (!pdwin::IsFileHandle(handle))
         return ERROR_INVALID_HANDLE;
     const long long when = PdDosDateTimeToTime(date, time);
     if (when < 0)
@@ -84,8 +84,8 @@ unsigned _dos_getfileattr(const char* path, unsigned* attrib)
     std::string host, full;
     if (const int e = PdResolvePath(path, host, &full))
         return static_cast<unsigned>(e);
-    pdhost::EntryStatus status;
-    if (!pdhost::entryStatus(host, full.substr(full.rfind('\\') + 1), status))
+    pdwin::EntryStatus status;
+    if (!pdwin::GetEntryStatus(host, full.substr(full.rfind('\\') + 1), status))
         return ERROR_FILE_NOT_FOUND;
     if (attrib)
         *attrib = status.attrib;

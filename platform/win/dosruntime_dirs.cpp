@@ -20,13 +20,13 @@ int resolveExisting(const char* path, std::string& host, std::string* full = nul
 {
     if (const int e = PdResolvePath(path, host, full))
         return e;
-    return pdhost::exists(host) ? 0 : ERROR_FILE_NOT_FOUND;
+    return pdwin::Exists(host) ? 0 : ERROR_FILE_NOT_FOUND;
 }
 
 bool isCurrentDirOfADrive(const std::string& full)
 {
     const int drive = full[0] - 'A' + 1;
-    return pdhost::equalNoCase(full.substr(2), pdhost::currentDir(drive));
+    return pdwin::EqualNoCase(full.substr(2), pdwin::CurrentDir(drive));
 }
 
 } // namespace
@@ -35,7 +35,7 @@ int _access(const char* path, int mode)
 {
     std::string host;
     if (const int e = resolveExisting(path, host))
-        return pdhost::failWithDosError(static_cast<WORD>(e));
+        return pdwin::FailWithDosError(static_cast<WORD>(e));
     int how = F_OK;
     if (mode & _A_WRITE)
         how |= W_OK;
@@ -48,10 +48,10 @@ int _mkdir(const char* path)
 {
     std::string host;
     if (const int e = PdResolvePath(path, host))
-        return pdhost::failWithDosError(static_cast<WORD>(e));
-    if (pdhost::exists(host))
-        return pdhost::failWithDosError(ERROR_FILE_EXISTS);
-    pdhost::NameChange change(host);
+        return pdwin::FailWithDosError(static_cast<WORD>(e));
+    if (pdwin::Exists(host))
+        return pdwin::FailWithDosError(ERROR_FILE_EXISTS);
+    pdwin::NameChange change(host);
     if (mkdir(host.c_str(), 0777) != 0)
         return -1;
     change.added();
@@ -63,12 +63,12 @@ int _rmdir(const char* path)
 {
     std::string host, full;
     if (const int e = resolveExisting(path, host, &full))
-        return pdhost::failWithDosError(static_cast<WORD>(e));
+        return pdwin::FailWithDosError(static_cast<WORD>(e));
     if (full.size() <= 3 || isCurrentDirOfADrive(full))
-        return pdhost::failWithDosError(ERROR_CURRENT_DIRECTORY);
-    if (!pdhost::isDirectory(host))
-        return pdhost::failWithDosError(ERROR_PATH_NOT_FOUND);
-    pdhost::NameChange change(host);
+        return pdwin::FailWithDosError(ERROR_CURRENT_DIRECTORY);
+    if (!pdwin::IsDirectory(host))
+        return pdwin::FailWithDosError(ERROR_PATH_NOT_FOUND);
+    pdwin::NameChange change(host);
     if (rmdir(host.c_str()) != 0)
         return -1;
     change.removed();
@@ -80,35 +80,35 @@ int _chdir(const char* path)
 {
     std::string host, full;
     if (const int e = resolveExisting(path, host, &full))
-        return pdhost::failWithDosError(static_cast<WORD>(e));
-    if (!pdhost::isDirectory(host))
-        return pdhost::failWithDosError(ERROR_PATH_NOT_FOUND);
-    pdhost::setCurrentDir(full[0] - 'A' + 1, full.substr(2));
+        return pdwin::FailWithDosError(static_cast<WORD>(e));
+    if (!pdwin::IsDirectory(host))
+        return pdwin::FailWithDosError(ERROR_PATH_NOT_FOUND);
+    pdwin::SetCurrentDir(full[0] - 'A' + 1, full.substr(2));
     return 0;
 }
 
 int _getdrive()
 {
-    return pdhost::currentDrive();
+    return pdwin::CurrentDrive();
 }
 
 int _chdrive(int drive)
 {
-    return pdhost::setCurrentDrive(drive) ? 0 : pdhost::failWithDosError(ERROR_INVALID_DRIVE);
+    return pdwin::SetCurrentDrive(drive) ? 0 : pdwin::FailWithDosError(ERROR_INVALID_DRIVE);
 }
 
 char* _getdcwd(int drive, char* buf, int maxlen)
 {
     if (drive == 0)
-        drive = pdhost::currentDrive();
+        drive = pdwin::CurrentDrive();
     if (!buf || PdDriveRoot(drive).empty()) {
-        pdhost::failWithDosError(ERROR_INVALID_DRIVE);
+        pdwin::FailWithDosError(ERROR_INVALID_DRIVE);
         return nullptr;
     }
     std::string out;
     out += static_cast<char>('A' + drive - 1);
     out += ':';
-    out += pdhost::currentDir(drive);
+    out += pdwin::CurrentDir(drive);
     if (maxlen <= 0 || out.size() >= static_cast<std::size_t>(maxlen)) {
         errno = ERANGE;
         return nullptr;
@@ -126,13 +126,13 @@ int _unlink(const char* path)
 {
     std::string host;
     if (const int e = resolveExisting(path, host))
-        return pdhost::failWithDosError(static_cast<WORD>(e));
+        return pdwin::FailWithDosError(static_cast<WORD>(e));
     struct stat st {};
     if (lstat(host.c_str(), &st) != 0)
         return -1;
     if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && access(host.c_str(), W_OK) != 0))
-        return pdhost::failWithDosError(ERROR_ACCESS_DENIED);
-    pdhost::NameChange change(host);
+        return pdwin::FailWithDosError(ERROR_ACCESS_DENIED);
+    pdwin::NameChange change(host);
     if (unlink(host.c_str()) != 0)
         return -1;
     change.removed();
@@ -144,29 +144,29 @@ int _rename(const char* oldPath, const char* newPath)
 {
     std::string oldHost, oldFull;
     if (const int e = resolveExisting(oldPath, oldHost, &oldFull))
-        return pdhost::failWithDosError(static_cast<WORD>(e));
+        return pdwin::FailWithDosError(static_cast<WORD>(e));
     std::string newHost, newFull;
     if (const int e = PdResolvePath(newPath, newHost, &newFull))
-        return pdhost::failWithDosError(static_cast<WORD>(e));
+        return pdwin::FailWithDosError(static_cast<WORD>(e));
     if (oldFull[0] != newFull[0])
-        return pdhost::failWithDosError(ERROR_NOT_SAME_DEVICE);
+        return pdwin::FailWithDosError(ERROR_NOT_SAME_DEVICE);
     // The new name as given, which may differ in case from an entry it matched.
     const std::string given = newFull.substr(newFull.rfind('\\') + 1);
     const std::size_t slash = newHost.rfind('/');
-    const std::string target = pdhost::join(slash == 0 ? "/" : newHost.substr(0, slash), given);
-    pdhost::NameChange gone(oldHost), taken(target);
+    const std::string target = pdwin::JoinPath(slash == 0 ? "/" : newHost.substr(0, slash), given);
+    pdwin::NameChange gone(oldHost), taken(target);
     const auto renamed = [&] {
         gone.removed();
         taken.added();
         PdNoteFileChange({PdFileChange::Kind::rename, oldHost, target, 0, {}});
         return 0;
     };
-    if (pdhost::exists(newHost)) {
+    if (pdwin::Exists(newHost)) {
         struct stat a {}, b {};
         const bool sameEntry = lstat(oldHost.c_str(), &a) == 0 && lstat(newHost.c_str(), &b) == 0 &&
                                a.st_dev == b.st_dev && a.st_ino == b.st_ino;
         if (!sameEntry)
-            return pdhost::failWithDosError(ERROR_ACCESS_DENIED);
+            return pdwin::FailWithDosError(ERROR_ACCESS_DENIED);
         if (target == oldHost)
             return 0;
         return rename(oldHost.c_str(), target.c_str()) == 0 ? renamed() : -1;

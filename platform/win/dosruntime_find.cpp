@@ -55,7 +55,7 @@ bool dosMatch(std::string_view pattern, std::string_view name)
     if (pattern == "*" || pattern == "*.*")
         return true;
     if (name == "." || name == "..")
-        return pdhost::equalNoCase(pattern, name);
+        return pdwin::EqualNoCase(pattern, name);
     const std::size_t pdot = pattern.rfind('.');
     if (pdot == std::string_view::npos)
         return matchPart(pattern, name);
@@ -96,13 +96,13 @@ unsigned _dos_findfirst(const char* pattern, unsigned attrib, find_t* entry)
     if (namePattern.empty())
         return ERROR_FILE_NOT_FOUND;
     std::string dirHost;
-    if (PdResolvePath(dirDos.c_str(), dirHost) != 0 || !pdhost::isDirectory(dirHost))
+    if (PdResolvePath(dirDos.c_str(), dirHost) != 0 || !pdwin::IsDirectory(dirHost))
         return ERROR_PATH_NOT_FOUND;
     if (attrib == _A_VOLID)
         return ERROR_FILE_NOT_FOUND;
 
     std::vector<std::string> names;
-    if (!pdhost::listDirectory(dirHost, names))
+    if (!pdwin::ListDirectory(dirHost, names))
         return ERROR_PATH_NOT_FOUND;
     if (slash != 2) {
         names.emplace_back(".");
@@ -111,12 +111,12 @@ unsigned _dos_findfirst(const char* pattern, unsigned attrib, find_t* entry)
     auto state = std::make_shared<PdFindState>();
     for (const std::string& name : names) {
         // Names no DOS path can reach are not shown.
-        if (!pdhost::isDosName(name) || name.size() >= sizeof entry->name)
+        if (!pdwin::IsDosName(name) || name.size() >= sizeof entry->name)
             continue;
         if (!dosMatch(namePattern, name))
             continue;
-        pdhost::EntryStatus status;
-        if (!pdhost::entryStatus(pdhost::join(dirHost, name), name, status))
+        pdwin::EntryStatus status;
+        if (!pdwin::GetEntryStatus(pdwin::JoinPath(dirHost, name), name, status))
             continue;
         // Plain files always match; hidden, system and directory entries only
         // when the mask asks for them.

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-namespace pd {
+namespace pdwin {
 
 namespace {
 
@@ -258,4 +258,4 @@ std::optional<DecodedImage> DecodeExeIcon(const ExeIconResources& res, std::size
     return std::nullopt;
 }
 
-} // namespace pd
+} // namespace pdwin

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace pd {
+namespace pdwin {
 
 enum class ExeFormat { Pe, Ne };
 
@@ -36,4 +36,4 @@ std::optional<ExeIconResources> ReadExeIconResources(ByteSpan file);
 std::optional<DecodedImage> DecodeExeIcon(const ExeIconResources& res, std::size_t index, int wantWidth,
                                           int wantHeight);
 
-} // namespace pd
+} // namespace pdwin

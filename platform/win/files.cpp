@@ -39,10 +39,10 @@ int accessFlags(UINT mode)
 HFILE openHost(const std::string& host, int flags, mode_t mode, WORD& error)
 {
     const bool creating = (flags & O_CREAT) != 0;
-    std::optional<pdhost::NameChange> change;
+    std::optional<pdwin::NameChange> change;
     if (creating)
         change.emplace(host);
-    const bool existed = creating && PdFileChangesObserved() && pdhost::exists(host);
+    const bool existed = creating && PdFileChangesObserved() && pdwin::Exists(host);
     const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
     if (fd >= 0 && creating) {
         change->added();
@@ -60,7 +60,7 @@ HFILE openHost(const std::string& host, int flags, mode_t mode, WORD& error)
         error = ERROR_ACCESS_DENIED;
         return HFILE_ERROR;
     }
-    pdfiles::registerHandle(fd, host);
+    pdwin::RegisterFileHandle(fd, host);
     return fd;
 }
 
@@ -93,7 +93,7 @@ HFILE _lcreat(LPCSTR path, int attribute)
 
 UINT _lread(HFILE file, void* buffer, UINT count)
 {
-    pdfiles::HandleLock handle(file);
+    pdwin::HandleLock handle(file);
     if (!handle || (!buffer && count) || handle->takeUnreportedFailure())
         return static_cast<UINT>(HFILE_ERROR);
     const long long n = handle->read(buffer, count);
@@ -102,7 +102,7 @@ UINT _lread(HFILE file, void* buffer, UINT count)
 
 UINT _lwrite(HFILE file, const void* buffer, UINT count)
 {
-    pdfiles::HandleLock handle(file);
+    pdwin::HandleLock handle(file);
     if (!handle || (!buffer && count) || handle->takeUnreportedFailure())
         return static_cast<UINT>(HFILE_ERROR);
     if (count == 0)
@@ -126,7 +126,7 @@ LONG _llseek(HFILE file, LONG offset, int origin)
     default:
         return HFILE_ERROR;
     }
-    pdfiles::HandleLock handle(file);
+    pdwin::HandleLock handle(file);
     if (!handle || handle->takeUnreportedFailure())
         return HFILE_ERROR;
     const off_t pos = handle->seek(offset, whence, INT32_MAX);
@@ -135,7 +135,7 @@ LONG _llseek(HFILE file, LONG offset, int origin)
 
 HFILE _lclose(HFILE file)
 {
-    return pdfiles::closeHandle(file) ? 0 : HFILE_ERROR;
+    return pdwin::CloseFileHandle(file) ? 0 : HFILE_ERROR;
 }
 
 HFILE OpenFile(LPCSTR path, OFSTRUCT* record, UINT style)
@@ -185,7 +185,7 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* record, UINT style)
         // Directories and read-only files are not deleted, as on DOS.
         if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && access(host.c_str(), W_OK) != 0))
             return fail(ERROR_ACCESS_DENIED);
-        pdhost::NameChange change(host);
+        pdwin::NameChange change(host);
         if (unlink(host.c_str()) != 0)
             return fail(PdDosErrorFromErrno(errno));
         change.removed();

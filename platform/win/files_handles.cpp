@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace pdfiles {
+namespace pdwin {
 
 namespace {
 
@@ -68,18 +68,18 @@ long long BufferedFile::read(void* out, std::size_t count)
 {
     if (count == 0)
         return 0;
-    if (mode_ == Mode::reading && count <= end_ - begin_) {
+    if (mode_ == Mode::Reading && count <= end_ - begin_) {
         std::memcpy(out, buffer_.get() + begin_, count);
         begin_ += count;
         return static_cast<long long>(count);
     }
-    if (mode_ == Mode::writing && !writeOut())
+    if (mode_ == Mode::Writing && !writeOut())
         return -1;
     auto* to = static_cast<char*>(out);
     std::size_t total = 0;
     while (total < count) {
         // The read-ahead stays after it is used up, for seeks back into it.
-        if (mode_ == Mode::reading && begin_ < end_) {
+        if (mode_ == Mode::Reading && begin_ < end_) {
             const std::size_t n = std::min(count - total, end_ - begin_);
             std::memcpy(to + total, buffer() + begin_, n);
             begin_ += n;
@@ -97,10 +97,10 @@ long long BufferedFile::read(void* out, std::size_t count)
         position_ += n;
         if (direct) {
             total += static_cast<std::size_t>(n);
-            mode_ = Mode::idle;
+            mode_ = Mode::Idle;
             begin_ = end_ = 0;
         } else {
-            mode_ = Mode::reading;
+            mode_ = Mode::Reading;
             begin_ = 0;
             end_ = static_cast<std::size_t>(n);
         }
@@ -110,7 +110,7 @@ long long BufferedFile::read(void* out, std::size_t count)
 
 bool BufferedFile::write(const void* in, std::size_t count)
 {
-    if (mode_ == Mode::writing && end_ + count <= bufferSize) {
+    if (mode_ == Mode::Writing && end_ + count <= bufferSize) {
         std::memcpy(buffer_.get() + end_, in, count);
         end_ += count;
         return true;
@@ -118,13 +118,13 @@ bool BufferedFile::write(const void* in, std::size_t count)
     // A handle opened for reading refuses at once, as its descriptor would.
     if (!writable_ || !dropReadAhead())
         return false;
-    if (mode_ == Mode::writing && end_ + count > bufferSize && !writeOut())
+    if (mode_ == Mode::Writing && end_ + count > bufferSize && !writeOut())
         return false;
     if (count >= bufferSize)
         return writeAll(static_cast<const char*>(in), count);
     std::memcpy(buffer() + end_, in, count);
     end_ += count;
-    mode_ = Mode::writing;
+    mode_ = Mode::Writing;
     return true;
 }
 
@@ -136,8 +136,8 @@ off_t BufferedFile::seek(off_t offset, int whence, off_t limit)
         target = offset;
         break;
     case SEEK_CUR:
-        target = offset + (mode_ == Mode::reading   ? position_ - static_cast<off_t>(end_ - begin_)
-                               : mode_ == Mode::writing ? position_ + static_cast<off_t>(end_)
+        target = offset + (mode_ == Mode::Reading   ? position_ - static_cast<off_t>(end_ - begin_)
+                               : mode_ == Mode::Writing ? position_ + static_cast<off_t>(end_)
                                                         : position_);
         break;
     case SEEK_END: {
@@ -153,7 +153,7 @@ off_t BufferedFile::seek(off_t offset, int whence, off_t limit)
     if (target < 0 || target > limit)
         return -1;
     // Within the read-ahead the position moves without a system call.
-    if (mode_ == Mode::reading) {
+    if (mode_ == Mode::Reading) {
         const off_t start = position_ - static_cast<off_t>(end_);
         if (target >= start && target <= position_) {
             begin_ = static_cast<std::size_t>(target - start);
@@ -217,10 +217,10 @@ bool BufferedFile::takeUnreportedFailure()
 
 bool BufferedFile::writeOut()
 {
-    if (mode_ != Mode::writing)
+    if (mode_ != Mode::Writing)
         return true;
     const std::size_t held = end_;
-    mode_ = Mode::idle;
+    mode_ = Mode::Idle;
     end_ = 0;
     // Bytes that cannot be written are dropped; the failure stays on the handle.
     return writeAll(buffer(), held);
@@ -248,10 +248,10 @@ bool BufferedFile::writeAll(const char* in, std::size_t count)
 
 bool BufferedFile::dropReadAhead()
 {
-    if (mode_ != Mode::reading)
+    if (mode_ != Mode::Reading)
         return true;
     const off_t logical = position_ - static_cast<off_t>(end_ - begin_);
-    mode_ = Mode::idle;
+    mode_ = Mode::Idle;
     begin_ = end_ = 0;
     if (logical == position_)
         return true;
@@ -261,7 +261,7 @@ bool BufferedFile::dropReadAhead()
     return true;
 }
 
-void registerHandle(int fd, const std::string& path)
+void RegisterFileHandle(int fd, const std::string& path)
 {
     if (fd < 0)
         return;
@@ -272,7 +272,7 @@ void registerHandle(int fd, const std::string& path)
     all[static_cast<std::size_t>(fd)] = std::make_unique<BufferedFile>(fd, path);
 }
 
-bool isHandle(int fd)
+bool IsFileHandle(int fd)
 {
     std::lock_guard lock(handlesMutex);
     BufferedFile* file = find(fd);
@@ -281,7 +281,7 @@ bool isHandle(int fd)
     return file != nullptr;
 }
 
-bool closeHandle(int fd)
+bool CloseFileHandle(int fd)
 {
     std::lock_guard lock(handlesMutex);
     BufferedFile* file = find(fd);
@@ -298,4 +298,4 @@ HandleLock::HandleLock(int fd)
 {
 }
 
-} // namespace pdfiles
+} // namespace pdwin

@@ -20,7 +20,7 @@
 #include <string>
 #include <sys/types.h>
 
-namespace pdfiles {
+namespace pdwin {
 
 // One open handle: its descriptor and buffer.
 class BufferedFile {
@@ -67,7 +67,7 @@ public:
     bool takeUnreportedFailure();
 
 private:
-    enum class Mode { idle, reading, writing };
+    enum class Mode { Idle, Reading, Writing };
 
     bool writeOut();
     bool writeAll(const char* in, std::size_t count);
@@ -77,7 +77,7 @@ private:
     int fd_;
     std::string path_;
     bool writable_;
-    Mode mode_ = Mode::idle;
+    Mode mode_ = Mode::Idle;
     off_t position_ = 0; // the descriptor's own offset
     std::size_t begin_ = 0; // reading: first unread byte
     std::size_t end_ = 0; // reading: end of read-ahead; writing: bytes held
@@ -87,16 +87,16 @@ private:
 };
 
 // Records a descriptor opened by the file functions by host path.
-void registerHandle(int fd, const std::string& path);
+void RegisterFileHandle(int fd, const std::string& path);
 
 // Whether a handle is one the file functions opened and have not closed. An
 // open handle is settled, so that the caller may use the descriptor directly;
 // a failing write-out stays pending on the handle.
-bool isHandle(int fd);
+bool IsFileHandle(int fd);
 
 // Writes out, closes and forgets a handle; false when it was not one, or
 // when writing out or closing failed (it is closed and forgotten then too).
-bool closeHandle(int fd);
+bool CloseFileHandle(int fd);
 
 // Holds the handles locked and gives one open handle, or none.
 class HandleLock {
@@ -110,4 +110,4 @@ private:
     BufferedFile* file_;
 };
 
-} // namespace pdfiles
+} // namespace pdwin

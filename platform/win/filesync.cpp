@@ -13,13 +13,13 @@
 
 BOOL PdFlushFile(HFILE file)
 {
-    pdfiles::HandleLock handle(file);
+    pdwin::HandleLock handle(file);
     return handle && handle->flush() ? TRUE : FALSE;
 }
 
 BOOL PdCopyFileMode(HFILE source, HFILE target)
 {
-    if (!pdfiles::isHandle(source) || !pdfiles::isHandle(target))
+    if (!pdwin::IsFileHandle(source) || !pdwin::IsFileHandle(target))
         return FALSE;
     struct stat st {};
     return fstat(source, &st) == 0 && fchmod(target, st.st_mode & 0777) == 0 ? TRUE : FALSE;
@@ -50,9 +50,9 @@ BOOL PdReplaceFile(LPCSTR from, LPCSTR to)
 {
     std::string fromHost, fromFull, toHost, toFull;
     if (from == nullptr || to == nullptr || PdResolvePath(from, fromHost, &fromFull) != 0 ||
-        PdResolvePath(to, toHost, &toFull) != 0 || fromFull[0] != toFull[0] || !pdhost::exists(fromHost))
+        PdResolvePath(to, toHost, &toFull) != 0 || fromFull[0] != toFull[0] || !pdwin::Exists(fromHost))
         return FALSE;
-    pdhost::NameChange gone(fromHost), taken(toHost);
+    pdwin::NameChange gone(fromHost), taken(toHost);
     if (std::rename(fromHost.c_str(), toHost.c_str()) != 0)
         return FALSE;
     gone.removed();
@@ -64,5 +64,5 @@ BOOL PdReplaceFile(LPCSTR from, LPCSTR to)
 BOOL PdNameExists(LPCSTR path)
 {
     std::string host;
-    return path != nullptr && PdResolvePath(path, host) == 0 && pdhost::exists(host) ? TRUE : FALSE;
+    return path != nullptr && PdResolvePath(path, host) == 0 && pdwin::Exists(host) ? TRUE : FALSE;
 }

@@ -7,7 +7,7 @@
 #include "platform/win/gdi_internal.h"
 #include "platform/win/gdi_records.h"
 
-using namespace pd::gdi;
+using namespace pdwin;
 
 namespace {
 
@@ -50,7 +50,7 @@ void WriteDdbRows(const BitmapData& b, BYTE* bits, std::size_t size)
 
 } // namespace
 
-namespace pd::gdi {
+namespace pdwin {
 
 const QRgb kVgaColors[16] = {0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080,
                              0xFF008080, 0xFFC0C0C0, 0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00,
@@ -96,7 +96,7 @@ bool DcIsColor(const Dc& dc)
     return b && !b->mono;
 }
 
-} // namespace pd::gdi
+} // namespace pdwin
 
 int GetBitmapRowBytes(int width, int bitsPerPixel)
 {

@@ -8,7 +8,7 @@
 #include "platform/win/gdi_internal.h"
 #include "platform/win/gdi_records.h"
 
-using namespace pd::gdi;
+using namespace pdwin;
 
 namespace {
 

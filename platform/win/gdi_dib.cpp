@@ -12,14 +12,14 @@
 #include "platform/win/iconfile.h"
 #include "platform/win/le_bytes.h"
 
-using namespace pd::gdi;
+using namespace pdwin;
 
 namespace {
 
 // A checked DIB description: header, colour table (4-byte entries) and the
 // bytes its rows take.
 struct DibInfo {
-    pd::DibHeader header;
+    pdwin::DibHeader header;
     std::vector<std::uint8_t> colors;
     std::size_t infoSize = 0; // header + colour table as stored
     std::size_t rowBytes = 0;
@@ -40,21 +40,21 @@ std::optional<DibInfo> ParseGeometry(const void* info, std::size_t available)
 {
     if (!info)
         return std::nullopt;
-    const auto header = pd::ParseDibHeader(pd::ByteSpan(static_cast<const std::uint8_t*>(info), available));
+    const auto header = pdwin::ParseDibHeader(pdwin::ByteSpan(static_cast<const std::uint8_t*>(info), available));
     if (!header)
         return std::nullopt;
     DibInfo d;
     d.header = *header;
-    const pd::DibHeader& h = d.header;
+    const pdwin::DibHeader& h = d.header;
     if (h.planes != 1 || h.width <= 0 || h.height == 0 || h.height == std::numeric_limits<std::int32_t>::min())
         return std::nullopt;
     if (h.compression != BI_RGB)
         return std::nullopt;
     d.height = h.height < 0 ? -h.height : h.height;
     d.topDown = h.height < 0;
-    if (d.height > pd::kMaxImageSide)
+    if (d.height > pdwin::kMaxImageSide)
         return std::nullopt;
-    d.rowBytes = pd::DibRowBytes(h.width, h.bitCount);
+    d.rowBytes = pdwin::DibRowBytes(h.width, h.bitCount);
     if (d.rowBytes == 0)
         return std::nullopt;
     d.infoSize = h.headerSize;
@@ -69,8 +69,8 @@ std::optional<DibInfo> ParseInfo(const void* info, std::size_t available, UINT u
     if (!parsed)
         return std::nullopt;
     DibInfo& d = *parsed;
-    const pd::DibHeader& h = d.header;
-    const pd::ByteSpan bytes(static_cast<const std::uint8_t*>(info), available);
+    const pdwin::DibHeader& h = d.header;
+    const pdwin::ByteSpan bytes(static_cast<const std::uint8_t*>(info), available);
     const bool core = h.headerSize == 12;
     std::size_t count;
     if (h.bitCount <= 8) {
@@ -85,7 +85,7 @@ std::optional<DibInfo> ParseInfo(const void* info, std::size_t available, UINT u
         count = h.colorsUsed;
     }
     const std::size_t entry = usage == DIB_PAL_COLORS ? 2 : core ? 3 : 4;
-    if (!pd::RangeFits(available, h.headerSize, count * entry))
+    if (!pdwin::RangeFits(available, h.headerSize, count * entry))
         return std::nullopt;
     d.infoSize = h.headerSize + count * entry;
     const std::uint8_t* table = bytes.data() + h.headerSize;
@@ -113,12 +113,12 @@ QImage DecodeRows(const DibInfo& d, const void* bits, std::size_t bitsSize, UINT
     if (!bits || lines == 0 || start >= static_cast<UINT>(d.height))
         return QImage();
     lines = std::min<UINT>(lines, static_cast<UINT>(d.height) - start);
-    if (!pd::RangeFits(bitsSize, 0, static_cast<std::uint64_t>(d.rowBytes) * lines))
+    if (!pdwin::RangeFits(bitsSize, 0, static_cast<std::uint64_t>(d.rowBytes) * lines))
         return QImage();
-    pd::DibHeader band = d.header;
+    pdwin::DibHeader band = d.header;
     band.height = d.topDown ? -static_cast<std::int32_t>(lines) : static_cast<std::int32_t>(lines);
-    const auto decoded = pd::DecodeDibPixels(band, pd::ByteSpan(d.colors.data(), d.colors.size()),
-                                             pd::ByteSpan(static_cast<const std::uint8_t*>(bits), bitsSize),
+    const auto decoded = pdwin::DecodeDibPixels(band, pdwin::ByteSpan(d.colors.data(), d.colors.size()),
+                                             pdwin::ByteSpan(static_cast<const std::uint8_t*>(bits), bitsSize),
                                              static_cast<int>(lines));
     if (!decoded)
         return QImage();
@@ -329,7 +329,7 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMA
     if (depth != 1 && depth != 4 && depth != 8 && depth != 24 && depth != 32)
         return 0;
     const int width = b->image.width(), height = b->image.height();
-    const std::size_t rowBytes = pd::DibRowBytes(width, depth);
+    const std::size_t rowBytes = pdwin::DibRowBytes(width, depth);
     if (rowBytes == 0)
         return 0;
     h.biWidth = width;

@@ -10,7 +10,7 @@
 #include "platform/win/gdi_records.h"
 #include "platform/win/metrics.h"
 
-using namespace pd::gdi;
+using namespace pdwin;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/win/gdi_internal.h"
 #include "platform/win/gdi_records.h"
 
-using namespace pd::gdi;
+using namespace pdwin;
 
 namespace {
 
@@ -162,7 +162,7 @@ LOGFONT PdLogFontFromQFont(const QFont& font)
     return lf;
 }
 
-namespace pd::gdi {
+namespace pdwin {
 
 FontData MakeFont(const LOGFONT& lf)
 {
@@ -179,7 +179,7 @@ const QFont& FontData::Font() const
     return *font;
 }
 
-} // namespace pd::gdi
+} // namespace pdwin
 
 QFont PdFontOf(HFONT font)
 {

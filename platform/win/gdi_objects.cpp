@@ -5,7 +5,7 @@
 #include "platform/win/gdi_bitmap.h"
 #include "platform/win/gdi_records.h"
 
-using namespace pd::gdi;
+using namespace pdwin;
 
 HGDIOBJ GetStockObject(int index)
 {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <unordered_map>
 
-namespace pd::gdi {
+namespace pdwin {
 
 namespace {
 
@@ -377,4 +377,4 @@ void FillArea(const Target& t, const QRegion& area, const BrushPaint& paint, int
     }
 }
 
-} // namespace pd::gdi
+} // namespace pdwin

@@ -16,7 +16,7 @@
 
 #include "platform/win/gdi_types.h"
 
-namespace pd::gdi {
+namespace pdwin {
 
 struct Dc;
 
@@ -268,4 +268,4 @@ inline void StoreTrueColour(BYTE* row, int x, int bytesPerPixel, QRgb p)
     at[2] = static_cast<BYTE>(qRed(p));
 }
 
-} // namespace pd::gdi
+} // namespace pdwin

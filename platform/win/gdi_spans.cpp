@@ -4,7 +4,7 @@
 
 #include "platform/win/gdi_records.h"
 
-namespace pd::gdi {
+namespace pdwin {
 
 Spans PolygonSpans(const std::vector<QPointF>& points, const std::vector<int>& counts, int fillMode,
                    const QRect& limit)
@@ -144,4 +144,4 @@ Spans RectSpans(const QRect& area, const QRect& limit)
     return spans;
 }
 
-} // namespace pd::gdi
+} // namespace pdwin

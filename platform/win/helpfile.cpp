@@ -3,7 +3,7 @@
 #include <charconv>
 #include <set>
 
-namespace pd::help {
+namespace pdwin {
 
 const Topic* HelpFile::Find(std::uint32_t context) const
 {
@@ -180,4 +180,4 @@ ParseResult ParseHelpFile(std::string_view bytes)
     return result;
 }
 
-} // namespace pd::help
+} // namespace pdwin

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pd::help {
+namespace pdwin {
 
 inline constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
 inline constexpr std::size_t kMaxLineBytes = 4096;
@@ -54,4 +54,4 @@ struct ParseResult {
 
 ParseResult ParseHelpFile(std::string_view bytes);
 
-} // namespace pd::help
+} // namespace pdwin

@@ -7,7 +7,7 @@
 #include <limits>
 #include <tuple>
 
-namespace pd {
+namespace pdwin {
 
 namespace {
 
@@ -344,4 +344,4 @@ std::optional<DecodedImage> DecodeBestIconFileImage(ByteSpan file, int wantWidth
     return std::nullopt;
 }
 
-} // namespace pd
+} // namespace pdwin

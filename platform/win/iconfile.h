@@ -18,7 +18,7 @@
 #include <span>
 #include <vector>
 
-namespace pd {
+namespace pdwin {
 
 using ByteSpan = std::span<const std::uint8_t>;
 
@@ -125,16 +125,16 @@ std::optional<DecodedImage> DecodeIconFileEntry(ByteSpan file, const IconDirecto
 // (undecodable entries, such as PNG ones, are passed over).
 std::optional<DecodedImage> DecodeBestIconFileImage(ByteSpan file, int wantWidth, int wantHeight);
 
-} // namespace pd
+} // namespace pdwin
 
 // Makes an icon from a decoded image (its mask, or an empty mask meaning
 // fully opaque); 0 when the image is empty or inconsistent. The caller
 // destroys it with DestroyIcon.
-HICON PdCreateIconFromDecoded(const pd::DecodedImage& image);
+HICON PdCreateIconFromDecoded(const pdwin::DecodedImage& image);
 
 // Makes a cursor from a decoded image with its hot spot. 0 on failure; the
 // caller destroys it with DestroyCursor.
-HCURSOR PdCreateCursorFromDecoded(const pd::DecodedImage& image);
+HCURSOR PdCreateCursorFromDecoded(const pdwin::DecodedImage& image);
 
 // The two images of an icon as new bitmaps the caller deletes: the AND mask
 // (monochrome; white where the target shows through) and the colour image

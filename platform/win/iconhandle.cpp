@@ -5,9 +5,9 @@
 
 namespace {
 
-bool Consistent(const pd::DecodedImage& img)
+bool Consistent(const pdwin::DecodedImage& img)
 {
-    if (img.width < 1 || img.height < 1 || img.width > pd::kMaxImageSide || img.height > pd::kMaxImageSide)
+    if (img.width < 1 || img.height < 1 || img.width > pdwin::kMaxImageSide || img.height > pdwin::kMaxImageSide)
         return false;
     const std::size_t pixels = static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height);
     return img.bgra.size() == pixels * 4 && (img.mask.empty() || img.mask.size() == pixels);
@@ -15,7 +15,7 @@ bool Consistent(const pd::DecodedImage& img)
 
 // The XOR image (black where transparent) and the AND mask (white where
 // transparent) of a decoded image.
-void ToImages(const pd::DecodedImage& img, QImage& colour, QImage& mask)
+void ToImages(const pdwin::DecodedImage& img, QImage& colour, QImage& mask)
 {
     colour = QImage(img.width, img.height, QImage::Format_RGB32);
     mask = QImage(img.width, img.height, QImage::Format_RGB32);
@@ -34,7 +34,7 @@ void ToImages(const pd::DecodedImage& img, QImage& colour, QImage& mask)
 
 } // namespace
 
-HICON PdCreateIconFromDecoded(const pd::DecodedImage& image)
+HICON PdCreateIconFromDecoded(const pdwin::DecodedImage& image)
 {
     if (!Consistent(image))
         return nullptr;
@@ -43,7 +43,7 @@ HICON PdCreateIconFromDecoded(const pd::DecodedImage& image)
     return PdCreateIconFromImages(colour, mask, QPoint(image.width / 2, image.height / 2));
 }
 
-HCURSOR PdCreateCursorFromDecoded(const pd::DecodedImage& image)
+HCURSOR PdCreateCursorFromDecoded(const pdwin::DecodedImage& image)
 {
     if (!Consistent(image))
         return nullptr;

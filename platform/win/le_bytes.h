@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-namespace pd {
+namespace pdwin {
 
 // True when [offset, offset + length) lies inside a span of size bytes,
 // computed without overflow.
@@ -68,4 +68,4 @@ inline std::uint32_t GetU32(const std::uint8_t* at)
            (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
 }
 
-} // namespace pd
+} // namespace pdwin

@@ -1,6 +1,6 @@
 #include "platform/win/list_items.h"
 
-namespace pd::ctl {
+namespace pdwin {
 
 int SortedInsertPosition(int count, const ItemText& textAt, const QString& text)
 {
@@ -32,4 +32,4 @@ int FindItem(int count, const ItemText& textAt, int start, const QString& text, 
     return -1;
 }
 
-} // namespace pd::ctl
+} // namespace pdwin

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace pd::ctl {
+namespace pdwin {
 
 using ItemText = std::function<QString(int index)>;
 
@@ -17,4 +17,4 @@ int SortedInsertPosition(int count, const ItemText& textAt, const QString& text)
 // text begins with text (exact: equals it); -1 when none does.
 int FindItem(int count, const ItemText& textAt, int start, const QString& text, bool exact);
 
-} // namespace pd::ctl
+} // namespace pdwin

@@ -55,11 +55,11 @@ bool ensureDirectory(const char* dosPath)
     std::string host;
     if (PdResolvePath(dosPath, host) != 0)
         return false;
-    if (!pdhost::isDirectory(host)) {
+    if (!pdwin::IsDirectory(host)) {
         std::error_code ignored;
         std::filesystem::create_directories(host, ignored);
     }
-    return pdhost::isDirectory(host);
+    return pdwin::IsDirectory(host);
 }
 
 } // namespace

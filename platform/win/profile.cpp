@@ -36,12 +36,12 @@ bool profileHostPath(LPCSTR file, std::string& host)
 }
 
 // The profile as it stands; empty when it is missing, unreadable or too big.
-pdprofile::ProfileFile readProfile(LPCSTR file)
+pdwin::ProfileFile readProfile(LPCSTR file)
 {
-    pdprofile::ProfileFile profile;
+    pdwin::ProfileFile profile;
     std::string host;
     if (profileHostPath(file, host))
-        pdprofile::load(host, profile);
+        pdwin::LoadProfileFile(host, profile);
     return profile;
 }
 
@@ -99,7 +99,7 @@ bool breaksLines(std::string_view text)
 
 namespace {
 
-int answerString(const pdprofile::ProfileFile& profile, LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR ret,
+int answerString(const pdwin::ProfileFile& profile, LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR ret,
                  int size)
 {
     if (!section)
@@ -134,7 +134,7 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR f
 {
     if (!section || !key)
         return static_cast<UINT>(defaultValue);
-    const pdprofile::ProfileFile profile = readProfile(file);
+    const pdwin::ProfileFile profile = readProfile(file);
     const std::optional<std::string_view> value = profile.value(section, key);
     if (!value)
         return static_cast<UINT>(defaultValue);
@@ -162,8 +162,8 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     if (key) {
         const std::string_view keyName = key;
         if (breaksLines(keyName) || keyName.find('=') != std::string_view::npos ||
-            pdprofile::trim(keyName).empty() || pdprofile::trim(keyName).front() == ';' ||
-            pdprofile::trim(keyName).front() == '[')
+            pdwin::TrimBlanks(keyName).empty() || pdwin::TrimBlanks(keyName).front() == ';' ||
+            pdwin::TrimBlanks(keyName).front() == '[')
             return FALSE;
     }
     if (value && breaksLines(value))
@@ -172,11 +172,11 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     std::string host;
     if (!profileHostPath(file, host))
         return FALSE;
-    pdprofile::ProfileFile profile;
-    switch (pdprofile::load(host, profile)) {
-    case pdprofile::LoadResult::Loaded:
+    pdwin::ProfileFile profile;
+    switch (pdwin::LoadProfileFile(host, profile)) {
+    case pdwin::LoadResult::Loaded:
         break;
-    case pdprofile::LoadResult::Missing:
+    case pdwin::LoadResult::Missing:
         if (!key || !value)
             return TRUE;
         break;
@@ -192,7 +192,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
         changed = profile.setValue(section, key, value);
     if (!changed)
         return TRUE;
-    return pdprofile::save(host, profile) ? TRUE : FALSE;
+    return pdwin::SaveProfileFile(host, profile) ? TRUE : FALSE;
 }
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR ret, int size)
@@ -201,7 +201,7 @@ int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR ret,
         return GetPrivateProfileString(section, key, defaultValue, ret, size, windowsProfile);
     // The printers of the system are installed printers, as those of
     // Windows are in WIN.INI; an entry of the file keeps its own value.
-    pdprofile::ProfileFile profile = readProfile(windowsProfile);
+    pdwin::ProfileFile profile = readProfile(windowsProfile);
     for (const std::string& printer : PdSystemPrinters())
         if (!profile.value("devices", printer))
             profile.setValue("devices", printer, PdSystemPrinterEntry);

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace pdprofile {
+namespace pdwin {
 
 namespace {
 
@@ -24,11 +24,11 @@ std::string_view untilZero(std::string_view text)
 
 std::optional<std::string_view> sectionOf(std::string_view line)
 {
-    const std::string_view t = trim(line);
+    const std::string_view t = TrimBlanks(line);
     if (t.empty() || t.front() != '[')
         return std::nullopt;
     const std::string_view inner = t.substr(1);
-    return untilZero(trim(inner.substr(0, inner.find(']'))));
+    return untilZero(TrimBlanks(inner.substr(0, inner.find(']'))));
 }
 
 struct KeyLine {
@@ -38,34 +38,34 @@ struct KeyLine {
 
 std::optional<KeyLine> keyOf(std::string_view line)
 {
-    const std::string_view t = trim(line);
+    const std::string_view t = TrimBlanks(line);
     if (t.empty() || t.front() == ';' || t.front() == '[')
         return std::nullopt;
     const std::size_t eq = t.find('=');
     if (eq == std::string_view::npos)
         return std::nullopt;
-    const std::string_view key = untilZero(trim(t.substr(0, eq)));
+    const std::string_view key = untilZero(TrimBlanks(t.substr(0, eq)));
     if (key.empty())
         return std::nullopt;
-    return KeyLine{key, trim(t.substr(eq + 1))};
+    return KeyLine{key, TrimBlanks(t.substr(eq + 1))};
 }
 
 bool isBlank(std::string_view line)
 {
-    return trim(line).empty();
+    return TrimBlanks(line).empty();
 }
 
 void addUnique(std::vector<std::string>& names, std::string_view name)
 {
     for (const std::string& n : names)
-        if (pdhost::equalNoCase(n, name))
+        if (pdwin::EqualNoCase(n, name))
             return;
     names.emplace_back(name);
 }
 
 } // namespace
 
-std::string_view trim(std::string_view text)
+std::string_view TrimBlanks(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
@@ -127,7 +127,7 @@ std::vector<std::string> ProfileFile::keyNames(std::string_view section) const
     bool inside = false;
     for (const std::string& line : lines_) {
         if (const auto s = sectionOf(line))
-            inside = pdhost::equalNoCase(*s, trim(section));
+            inside = pdwin::EqualNoCase(*s, TrimBlanks(section));
         else if (inside)
             if (const auto k = keyOf(line))
                 addUnique(names, k->key);
@@ -140,9 +140,9 @@ std::optional<std::string_view> ProfileFile::value(std::string_view section, std
     bool inside = false;
     for (const std::string& line : lines_) {
         if (const auto s = sectionOf(line))
-            inside = pdhost::equalNoCase(*s, trim(section));
+            inside = pdwin::EqualNoCase(*s, TrimBlanks(section));
         else if (inside)
-            if (const auto k = keyOf(line); k && pdhost::equalNoCase(k->key, trim(key)))
+            if (const auto k = keyOf(line); k && pdwin::EqualNoCase(k->key, TrimBlanks(key)))
                 return k->value;
     }
     return std::nullopt;
@@ -152,7 +152,7 @@ bool ProfileFile::setValue(std::string_view section, std::string_view key, std::
 {
     std::size_t header = lines_.size();
     for (std::size_t i = 0; i < lines_.size() && header == lines_.size(); ++i)
-        if (const auto s = sectionOf(lines_[i]); s && pdhost::equalNoCase(*s, trim(section)))
+        if (const auto s = sectionOf(lines_[i]); s && pdwin::EqualNoCase(*s, TrimBlanks(section)))
             header = i;
     if (header == lines_.size()) {
         if (!lines_.empty() && !isBlank(lines_.back()))
@@ -163,7 +163,7 @@ bool ProfileFile::setValue(std::string_view section, std::string_view key, std::
     }
     std::size_t lastContent = header;
     for (std::size_t i = header + 1; i < lines_.size() && !sectionOf(lines_[i]); ++i) {
-        if (const auto k = keyOf(lines_[i]); k && pdhost::equalNoCase(k->key, trim(key))) {
+        if (const auto k = keyOf(lines_[i]); k && pdwin::EqualNoCase(k->key, TrimBlanks(key))) {
             std::string line = std::string(k->key) + "=" + std::string(value);
             if (line == lines_[i])
                 return false;
@@ -184,9 +184,9 @@ bool ProfileFile::removeKey(std::string_view section, std::string_view key)
     bool changed = false;
     for (std::size_t i = 0; i < lines_.size();) {
         if (const auto s = sectionOf(lines_[i])) {
-            inside = pdhost::equalNoCase(*s, trim(section));
+            inside = pdwin::EqualNoCase(*s, TrimBlanks(section));
         } else if (inside) {
-            if (const auto k = keyOf(lines_[i]); k && pdhost::equalNoCase(k->key, trim(key))) {
+            if (const auto k = keyOf(lines_[i]); k && pdwin::EqualNoCase(k->key, TrimBlanks(key))) {
                 lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
                 changed = true;
                 continue;
@@ -203,7 +203,7 @@ bool ProfileFile::removeSection(std::string_view section)
     bool changed = false;
     for (std::size_t i = 0; i < lines_.size();) {
         if (const auto s = sectionOf(lines_[i]))
-            inside = pdhost::equalNoCase(*s, trim(section));
+            inside = pdwin::EqualNoCase(*s, TrimBlanks(section));
         if (inside) {
             lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
             changed = true;
@@ -214,14 +214,14 @@ bool ProfileFile::removeSection(std::string_view section)
     return changed;
 }
 
-LoadResult load(const std::string& hostPath, ProfileFile& profile)
+LoadResult LoadProfileFile(const std::string& hostPath, ProfileFile& profile)
 {
     profile.parse({});
     const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return (errno == ENOENT || errno == ENOTDIR) ? LoadResult::Missing : LoadResult::Unreadable;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > maxFileBytes) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > kMaxProfileFileBytes) {
         close(fd);
         return LoadResult::Unreadable;
     }
@@ -231,7 +231,7 @@ LoadResult load(const std::string& hostPath, ProfileFile& profile)
         const ssize_t n = read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > maxFileBytes) {
+        if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > kMaxProfileFileBytes) {
             close(fd);
             return LoadResult::Unreadable;
         }
@@ -244,7 +244,7 @@ LoadResult load(const std::string& hostPath, ProfileFile& profile)
     return LoadResult::Loaded;
 }
 
-bool save(const std::string& hostPath, const ProfileFile& profile)
+bool SaveProfileFile(const std::string& hostPath, const ProfileFile& profile)
 {
     // Through a link the file it names is replaced, not the link.
     std::string target = hostPath;
@@ -262,7 +262,7 @@ bool save(const std::string& hostPath, const ProfileFile& profile)
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         timespec now {};
         clock_gettime(CLOCK_REALTIME, &now);
-        temp = pdhost::join(dir, "." + base + "." + std::to_string(getpid()) + "." + std::to_string(now.tv_nsec) +
+        temp = pdwin::JoinPath(dir, "." + base + "." + std::to_string(getpid()) + "." + std::to_string(now.tv_nsec) +
                                      std::to_string(attempt) + ".new");
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
@@ -291,4 +291,4 @@ bool save(const std::string& hostPath, const ProfileFile& profile)
     return ok;
 }
 
-} // namespace pdprofile
+} // namespace pdwin

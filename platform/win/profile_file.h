@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-namespace pdprofile {
+namespace pdwin {
 
 // Largest profile file read or rewritten.
-constexpr std::size_t maxFileBytes = 1u << 20;
+constexpr std::size_t kMaxProfileFileBytes = 1u << 20;
 
 // Blanks and tabs off both ends.
-std::string_view trim(std::string_view text);
+std::string_view TrimBlanks(std::string_view text);
 
 class ProfileFile {
 public:
@@ -44,12 +44,12 @@ private:
 enum class LoadResult { Loaded, Missing, Unreadable };
 
 // Reads a host file into a profile (empty unless Loaded). Files over
-// maxFileBytes count as Unreadable.
-LoadResult load(const std::string& hostPath, ProfileFile& profile);
+// kMaxProfileFileBytes count as Unreadable.
+LoadResult LoadProfileFile(const std::string& hostPath, ProfileFile& profile);
 
 // Writes a profile to a new file beside the host file and renames it over
 // it, keeping the old file's permissions; false when anything fails (the old
 // file then stays as it was).
-bool save(const std::string& hostPath, const ProfileFile& profile);
+bool SaveProfileFile(const std::string& hostPath, const ProfileFile& profile);
 
-} // namespace pdprofile
+} // namespace pdwin

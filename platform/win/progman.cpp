@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace pd::progman {
+namespace pdwin {
 
 namespace {
 
@@ -384,4 +384,4 @@ bool Bridge::AddItem(const std::vector<std::string>& args)
     return SaveGroupFile();
 }
 
-} // namespace pd::progman
+} // namespace pdwin

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pd::progman {
+namespace pdwin {
 
 struct Command {
     std::string name;
@@ -62,4 +62,4 @@ private:
     std::vector<std::string> groupFiles_;
 };
 
-} // namespace pd::progman
+} // namespace pdwin

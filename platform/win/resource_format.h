@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-namespace pd::resfmt {
+namespace pdwin {
 
 inline constexpr char kMagic[4] = {'P', 'D', 'R', 'S'};
 inline constexpr std::uint16_t kVersion = 1;
@@ -54,4 +54,4 @@ inline constexpr std::uint16_t kMenuEnd = 0x0080;
 inline constexpr std::uint16_t kMenuSeparator = 0x0800;
 inline constexpr std::uint16_t kMenuHelp = 0x4000;
 
-} // namespace pd::resfmt
+} // namespace pdwin

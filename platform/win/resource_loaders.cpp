@@ -21,23 +21,22 @@
 
 namespace {
 
-namespace fmt = pd::resfmt;
 
 constexpr int kMaxMenuDepth = 16;
 
 // Reads one level of a menu template into menu; false on damaged bytes.
-bool ReadMenuLevel(pd::ByteSpan bytes, std::uint64_t& at, HMENU menu, int depth)
+bool ReadMenuLevel(pdwin::ByteSpan bytes, std::uint64_t& at, HMENU menu, int depth)
 {
     if (depth > kMaxMenuDepth)
         return false;
     while (true) {
-        auto flags = pd::ReadU16(bytes, at);
+        auto flags = pdwin::ReadU16(bytes, at);
         if (!flags)
             return false;
         at += 2;
         std::uint16_t id = 0;
-        if (!(*flags & fmt::kMenuPopup)) {
-            auto v = pd::ReadU16(bytes, at);
+        if (!(*flags & pdwin::kMenuPopup)) {
+            auto v = pdwin::ReadU16(bytes, at);
             if (!v)
                 return false;
             id = *v;
@@ -45,7 +44,7 @@ bool ReadMenuLevel(pd::ByteSpan bytes, std::uint64_t& at, HMENU menu, int depth)
         }
         std::string text;
         while (true) {
-            auto c = pd::ReadU8(bytes, at);
+            auto c = pdwin::ReadU8(bytes, at);
             if (!c)
                 return false;
             ++at;
@@ -54,19 +53,19 @@ bool ReadMenuLevel(pd::ByteSpan bytes, std::uint64_t& at, HMENU menu, int depth)
             text += static_cast<char>(*c);
         }
         UINT state = 0;
-        if (*flags & fmt::kMenuGrayed)
+        if (*flags & pdwin::kMenuGrayed)
             state |= MF_GRAYED;
-        if (*flags & fmt::kMenuInactive)
+        if (*flags & pdwin::kMenuInactive)
             state |= MF_DISABLED;
-        if (*flags & fmt::kMenuChecked)
+        if (*flags & pdwin::kMenuChecked)
             state |= MF_CHECKED;
-        if (*flags & fmt::kMenuBarBreak)
+        if (*flags & pdwin::kMenuBarBreak)
             state |= MF_MENUBARBREAK;
-        if (*flags & fmt::kMenuBreak)
+        if (*flags & pdwin::kMenuBreak)
             state |= MF_MENUBREAK;
-        if (*flags & fmt::kMenuHelp)
+        if (*flags & pdwin::kMenuHelp)
             state |= MF_HELP;
-        if (*flags & fmt::kMenuPopup) {
+        if (*flags & pdwin::kMenuPopup) {
             HMENU popup = CreatePopupMenu();
             if (!popup)
                 return false;
@@ -75,13 +74,13 @@ bool ReadMenuLevel(pd::ByteSpan bytes, std::uint64_t& at, HMENU menu, int depth)
                 DestroyMenu(popup);
                 return false;
             }
-        } else if ((*flags & fmt::kMenuSeparator) || (id == 0 && text.empty())) {
+        } else if ((*flags & pdwin::kMenuSeparator) || (id == 0 && text.empty())) {
             if (!AppendMenu(menu, MF_SEPARATOR, 0, nullptr))
                 return false;
         } else if (!AppendMenu(menu, state | MF_STRING, id, text.c_str())) {
             return false;
         }
-        if (*flags & fmt::kMenuEnd)
+        if (*flags & pdwin::kMenuEnd)
             return true;
     }
 }
@@ -132,9 +131,9 @@ HMENU LoadMenuIndirect(const void* menuTemplate, std::size_t size)
 {
     if (!menuTemplate)
         return nullptr;
-    pd::ByteSpan bytes(static_cast<const std::uint8_t*>(menuTemplate), size);
-    auto version = pd::ReadU16(bytes, 0);
-    auto header = pd::ReadU16(bytes, 2);
+    pdwin::ByteSpan bytes(static_cast<const std::uint8_t*>(menuTemplate), size);
+    auto version = pdwin::ReadU16(bytes, 0);
+    auto header = pdwin::ReadU16(bytes, 2);
     if (!version || !header || *version != 0)
         return nullptr;
     std::uint64_t at = 4 + static_cast<std::uint64_t>(*header);
@@ -150,7 +149,7 @@ HMENU LoadMenuIndirect(const void* menuTemplate, std::size_t size)
 
 HMENU LoadMenu(HINSTANCE, LPCSTR name)
 {
-    auto data = pd::FindResourceData(name, RT_MENU);
+    auto data = pdwin::FindResourceData(name, RT_MENU);
     if (data.empty())
         return nullptr;
     return LoadMenuIndirect(data.data(), data.size());
@@ -158,16 +157,16 @@ HMENU LoadMenu(HINSTANCE, LPCSTR name)
 
 HACCEL LoadAccelerators(HINSTANCE, LPCSTR name)
 {
-    auto data = pd::FindResourceData(name, RT_ACCELERATOR);
+    auto data = pdwin::FindResourceData(name, RT_ACCELERATOR);
     std::vector<ACCEL> entries;
     for (std::uint64_t at = 0;; at += 5) {
-        auto flags = pd::ReadU8(data, at);
-        auto key = pd::ReadU16(data, at + 1);
-        auto cmd = pd::ReadU16(data, at + 3);
+        auto flags = pdwin::ReadU8(data, at);
+        auto key = pdwin::ReadU16(data, at + 1);
+        auto cmd = pdwin::ReadU16(data, at + 3);
         if (!flags || !key || !cmd)
             return nullptr;  // damaged: ran out before the last entry
-        entries.push_back({static_cast<BYTE>(*flags & ~fmt::kAccLast), *key, *cmd});
-        if (*flags & fmt::kAccLast)
+        entries.push_back({static_cast<BYTE>(*flags & ~pdwin::kAccLast), *key, *cmd});
+        if (*flags & pdwin::kAccLast)
             break;
     }
     return CreateAcceleratorTable(entries.data(), static_cast<int>(entries.size()));
@@ -183,8 +182,8 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name)
         return it->second;
     HICON icon = instance ? nullptr : BuiltinIcon(name);
     if (!icon) {
-        auto data = pd::FindResourceData(name, RT_GROUP_ICON);
-        if (auto image = pd::DecodeBestIconFileImage(data, 32, 32))
+        auto data = pdwin::FindResourceData(name, RT_GROUP_ICON);
+        if (auto image = pdwin::DecodeBestIconFileImage(data, 32, 32))
             icon = PdCreateIconFromDecoded(*image);
     }
     if (icon)
@@ -204,8 +203,8 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
     if (auto it = shared.find(key); it != shared.end())
         return it->second;
     HCURSOR cursor = nullptr;
-    auto data = pd::FindResourceData(name, RT_GROUP_CURSOR);
-    if (auto image = pd::DecodeBestIconFileImage(data, 32, 32))
+    auto data = pdwin::FindResourceData(name, RT_GROUP_CURSOR);
+    if (auto image = pdwin::DecodeBestIconFileImage(data, 32, 32))
         cursor = PdCreateCursorFromDecoded(*image);
     if (cursor)
         shared[key] = cursor;
@@ -214,7 +213,7 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
 
 HBITMAP LoadBitmap(HINSTANCE, LPCSTR name)
 {
-    auto data = pd::FindResourceData(name, RT_BITMAP);
+    auto data = pdwin::FindResourceData(name, RT_BITMAP);
     if (data.empty())
         return nullptr;
     std::size_t infoSize = PdDibInfoSize(data.data(), data.size(), DIB_RGB_COLORS);

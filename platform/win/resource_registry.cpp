@@ -76,26 +76,26 @@ public:
 
     std::optional<ResourceKey> Key()
     {
-        auto kind = pd::ReadU8(bytes, at);
+        auto kind = pdwin::ReadU8(bytes, at);
         if (!kind)
             return std::nullopt;
         ++at;
         ResourceKey key;
-        if (*kind == pd::resfmt::kIdNumber) {
-            auto n = pd::ReadU16(bytes, at);
+        if (*kind == pdwin::kIdNumber) {
+            auto n = pdwin::ReadU16(bytes, at);
             if (!n)
                 return std::nullopt;
             at += 2;
             key.number = *n;
             return key;
         }
-        if (*kind != pd::resfmt::kIdText)
+        if (*kind != pdwin::kIdText)
             return std::nullopt;
-        auto length = pd::ReadU16(bytes, at);
+        auto length = pdwin::ReadU16(bytes, at);
         if (!length || *length == 0)
             return std::nullopt;
         at += 2;
-        auto text = pd::Slice(bytes, at, *length);
+        auto text = pdwin::Slice(bytes, at, *length);
         if (!text)
             return std::nullopt;
         at += *length;
@@ -108,7 +108,7 @@ public:
 
     std::optional<std::uint32_t> U32()
     {
-        auto v = pd::ReadU32(bytes, at);
+        auto v = pdwin::ReadU32(bytes, at);
         if (v)
             at += 4;
         return v;
@@ -116,7 +116,7 @@ public:
 
     std::optional<std::span<const std::uint8_t>> Bytes(std::uint32_t length)
     {
-        auto s = pd::Slice(bytes, at, length);
+        auto s = pdwin::Slice(bytes, at, length);
         if (s)
             at += length;
         return s;
@@ -131,9 +131,9 @@ private:
 
 std::optional<std::vector<std::unique_ptr<ResourceEntry>>> ParseSet(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() < 10 || std::memcmp(bytes.data(), pd::resfmt::kMagic, 4) != 0)
+    if (bytes.size() < 10 || std::memcmp(bytes.data(), pdwin::kMagic, 4) != 0)
         return std::nullopt;
-    if (pd::ReadU16(bytes, 4) != pd::resfmt::kVersion)
+    if (pdwin::ReadU16(bytes, 4) != pdwin::kVersion)
         return std::nullopt;
     SetReader r(bytes);
     r.at = 6;
@@ -245,7 +245,7 @@ BOOL FreeResource(HGLOBAL loaded)
     return GlobalFree(loaded) == nullptr;
 }
 
-namespace pd {
+namespace pdwin {
 
 std::span<const std::uint8_t> FindResourceData(LPCSTR name, LPCSTR type)
 {
@@ -255,4 +255,4 @@ std::span<const std::uint8_t> FindResourceData(LPCSTR name, LPCSTR type)
     return {e->data.data(), e->data.size()};
 }
 
-} // namespace pd
+} // namespace pdwin

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <span>
 
-namespace pd {
+namespace pdwin {
 
 // The data of a resource of the given type and name (strings or
 // MAKEINTRESOURCE numbers), or an empty span when there is none.
 std::span<const std::uint8_t> FindResourceData(LPCSTR name, LPCSTR type);
 
-} // namespace pd
+} // namespace pdwin

@@ -40,24 +40,24 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(LPCSTR path)
 
 HICON PdExtractIconFromBytes(const void* data, std::size_t size, UINT index)
 {
-    const pd::ByteSpan bytes(static_cast<const std::uint8_t*>(data), data ? size : 0);
+    const pdwin::ByteSpan bytes(static_cast<const std::uint8_t*>(data), data ? size : 0);
     const int want = GetSystemMetrics(SM_CXICON) > 0 ? GetSystemMetrics(SM_CXICON) : 32;
 
-    if (const auto dir = pd::ParseIconFile(bytes); dir && dir->kind == pd::IconKind::Icon) {
+    if (const auto dir = pdwin::ParseIconFile(bytes); dir && dir->kind == pdwin::IconKind::Icon) {
         // An icon file is one icon, however many images it holds.
         if (index == kCountIcons)
             return CountAsHandle(1);
         if (index != 0)
             return nullptr;
-        const auto img = pd::DecodeBestIconFileImage(bytes, want, want);
+        const auto img = pdwin::DecodeBestIconFileImage(bytes, want, want);
         return img ? PdCreateIconFromDecoded(*img) : nullptr;
     }
-    const auto res = pd::ReadExeIconResources(bytes);
+    const auto res = pdwin::ReadExeIconResources(bytes);
     if (!res)
         return PdNotAnIconFile();
     if (index == kCountIcons)
         return CountAsHandle(res->groups.size());
-    const auto img = pd::DecodeExeIcon(*res, index, want, want);
+    const auto img = pdwin::DecodeExeIcon(*res, index, want, want);
     return img ? PdCreateIconFromDecoded(*img) : nullptr;
 }
 

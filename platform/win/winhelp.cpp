@@ -31,7 +31,7 @@ const char* const kHelpOnHelp =
 
 class HelpWindow : public QWidget {
 public:
-    explicit HelpWindow(pd::help::HelpFile f) : file(std::move(f))
+    explicit HelpWindow(pdwin::HelpFile f) : file(std::move(f))
     {
         setObjectName("pdHelpWindow");
         setWindowTitle(QString::fromLatin1(file.title.empty() ? "Help" : file.title.c_str()));
@@ -61,7 +61,7 @@ public:
     // Shows a topic; the one shown before goes on the Back list.
     bool Show(std::uint32_t context, bool remember = true)
     {
-        const pd::help::Topic* topic = file.Find(context);
+        const pdwin::Topic* topic = file.Find(context);
         if (!topic)
             return false;
         if (remember && current && *current != context)
@@ -73,7 +73,7 @@ public:
 
     void ShowHelpOnHelp()
     {
-        pd::help::Topic topic{0, "How to Use Help", {{{kHelpOnHelp, std::nullopt}}}};
+        pdwin::Topic topic{0, "How to Use Help", {{{kHelpOnHelp, std::nullopt}}}};
         Render(QString::fromLatin1(topic.title.c_str()), topic);
     }
 
@@ -97,12 +97,12 @@ public:
     std::optional<std::uint32_t> CurrentTopic() const { return current; }
 
 private:
-    void Render(const QString& title, const pd::help::Topic& topic)
+    void Render(const QString& title, const pdwin::Topic& topic)
     {
         QString html = "<h3>" + title.toHtmlEscaped() + "</h3>";
         for (const auto& paragraph : topic.paragraphs) {
             html += "<p>";
-            for (const pd::help::Span& span : paragraph) {
+            for (const pdwin::Span& span : paragraph) {
                 QString t = QString::fromLatin1(span.text.c_str()).toHtmlEscaped();
                 if (span.link)
                     html += "<a href=\"#" + QString::number(*span.link) + "\">" + t + "</a>";
@@ -115,7 +115,7 @@ private:
         back->setEnabled(!history.empty());
     }
 
-    pd::help::HelpFile file;
+    pdwin::HelpFile file;
     QTextBrowser* text;
     QPushButton* contents;
     QPushButton* back;
@@ -174,12 +174,12 @@ HelpWindow* OpenWindow(HWND owner, LPCSTR file)
         Complain(owner, std::string("Cannot open the help file ") + file + ".");
         return nullptr;
     }
-    if (in.size() > static_cast<qint64>(pd::help::kMaxFileBytes)) {
+    if (in.size() > static_cast<qint64>(pdwin::kMaxFileBytes)) {
         Complain(owner, std::string("The help file ") + file + " is damaged: it is too large.");
         return nullptr;
     }
     QByteArray bytes = in.readAll();
-    pd::help::ParseResult parsed = pd::help::ParseHelpFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    pdwin::ParseResult parsed = pdwin::ParseHelpFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!parsed.file) {
         Complain(owner, std::string("The help file ") + file + " is damaged (" + parsed.error + ").");
         return nullptr;

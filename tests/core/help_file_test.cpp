@@ -52,9 +52,9 @@ std::set<std::uint32_t> ContextsInCode(std::string& where)
 
 TEST(DesktopHelp, EveryContextInTheCodeHasATopic)
 {
-    const auto parsed = pd::help::ParseHelpFile(ReadAll(std::string(PD_BIN_DIR) + "/CVDSKTOP.HLP"));
+    const auto parsed = pdwin::ParseHelpFile(ReadAll(std::string(PD_BIN_DIR) + "/CVDSKTOP.HLP"));
     ASSERT_TRUE(parsed.file.has_value()) << parsed.error;
-    const pd::help::HelpFile& help = *parsed.file;
+    const pdwin::HelpFile& help = *parsed.file;
     ASSERT_NE(help.Find(help.contents), nullptr);
     std::string where;
     const std::set<std::uint32_t> contexts = ContextsInCode(where);

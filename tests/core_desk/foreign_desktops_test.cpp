@@ -262,9 +262,9 @@ TEST_F(ForeignDesktops, SaveReadsDirectoriesAFewTimes)
     for (int i = 0; i < 60; ++i)
         DeskFilesWorld::AddFolder("F");
     ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
-    const unsigned long before = pdhost::directoriesListed();
+    const unsigned long before = pdwin::directoriesListed();
     ASSERT_EQ(cvDiskIO().cvSaveAll(), 0);
-    EXPECT_LT(pdhost::directoriesListed() - before, 30u) << pdhost::directoriesListed() - before;
+    EXPECT_LT(pdwin::directoriesListed() - before, 30u) << pdwin::directoriesListed() - before;
 }
 
 }  // namespace

@@ -8,9 +8,9 @@ using namespace bmpbytes;
 
 namespace {
 
-pd::ByteSpan Span(const Bytes& b) { return pd::ByteSpan(b.data(), b.size()); }
+pdwin::ByteSpan Span(const Bytes& b) { return pdwin::ByteSpan(b.data(), b.size()); }
 
-std::uint32_t Rgb(const pd::DecodedImage& img, int x, int y)
+std::uint32_t Rgb(const pdwin::DecodedImage& img, int x, int y)
 {
     const std::size_t p = (static_cast<std::size_t>(y) * img.width + x) * 4;
     return img.bgra[p + 2] | (img.bgra[p + 1] << 8) | (img.bgra[p] << 16);

@@ -21,13 +21,13 @@ namespace {
 void WriteId(ByteWriter& w, const ResourceId& id, const Location& where)
 {
     if (id.isNumber) {
-        w.U8(pd::resfmt::kIdNumber);
+        w.U8(pdwin::kIdNumber);
         w.U16(id.number);
         return;
     }
     if (id.text.empty() || id.text.size() > 255)
         throw ScriptError(where, "resource name must be 1 to 255 characters");
-    w.U8(pd::resfmt::kIdText);
+    w.U8(pdwin::kIdText);
     w.U16(static_cast<std::uint16_t>(id.text.size()));
     w.bytes.insert(w.bytes.end(), id.text.begin(), id.text.end());
 }
@@ -37,9 +37,9 @@ void WriteId(ByteWriter& w, const ResourceId& id, const Location& where)
 std::vector<std::uint8_t> EncodeResourceSet(const std::vector<Resource>& resources)
 {
     ByteWriter w;
-    for (char c : pd::resfmt::kMagic)
+    for (char c : pdwin::kMagic)
         w.U8(static_cast<std::uint8_t>(c));
-    w.U16(pd::resfmt::kVersion);
+    w.U16(pdwin::kVersion);
     w.U32(static_cast<std::uint32_t>(resources.size()));
     std::set<std::pair<std::string, std::string>> seen;
     auto key = [](const ResourceId& id) { return id.isNumber ? "#" + std::to_string(id.number) : id.text; };

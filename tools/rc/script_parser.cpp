@@ -10,7 +10,6 @@ namespace pdrc {
 
 namespace {
 
-namespace fmt = pd::resfmt;
 
 constexpr std::uint16_t kTypeCursor = 12;  // stored as the group form
 constexpr std::uint16_t kTypeBitmap = 2;
@@ -271,17 +270,17 @@ private:
             AcceptPunct(',');
             const Token& t = Peek();
             if (IsWord(t, "GRAYED"))
-                flags |= fmt::kMenuGrayed;
+                flags |= pdwin::kMenuGrayed;
             else if (IsWord(t, "INACTIVE"))
-                flags |= fmt::kMenuInactive;
+                flags |= pdwin::kMenuInactive;
             else if (IsWord(t, "CHECKED"))
-                flags |= fmt::kMenuChecked;
+                flags |= pdwin::kMenuChecked;
             else if (IsWord(t, "MENUBARBREAK"))
-                flags |= fmt::kMenuBarBreak;
+                flags |= pdwin::kMenuBarBreak;
             else if (IsWord(t, "MENUBREAK"))
-                flags |= fmt::kMenuBreak;
+                flags |= pdwin::kMenuBreak;
             else if (IsWord(t, "HELP"))
-                flags |= fmt::kMenuHelp;
+                flags |= pdwin::kMenuHelp;
             else
                 return flags;
             Next();
@@ -300,7 +299,7 @@ private:
             if (IsWord(t, "POPUP")) {
                 Next();
                 std::string text = ExpectString();
-                std::uint16_t flags = static_cast<std::uint16_t>(MenuOptions() | fmt::kMenuPopup);
+                std::uint16_t flags = static_cast<std::uint16_t>(MenuOptions() | pdwin::kMenuPopup);
                 flagOffsets.push_back({flags, w.bytes.size()});
                 w.U16(flags);
                 w.Text(text, t.where);
@@ -310,8 +309,8 @@ private:
                 Next();
                 if (IsWord(Peek(), "SEPARATOR")) {
                     Next();
-                    flagOffsets.push_back({fmt::kMenuSeparator, w.bytes.size()});
-                    w.U16(fmt::kMenuSeparator);
+                    flagOffsets.push_back({pdwin::kMenuSeparator, w.bytes.size()});
+                    w.U16(pdwin::kMenuSeparator);
                     w.U16(0);
                     w.Text("", t.where);
                     continue;
@@ -332,7 +331,7 @@ private:
         if (flagOffsets.empty())
             throw ScriptError(endWhere, "empty menu or pop-up");
         auto [flags, at] = flagOffsets.back();
-        flags |= fmt::kMenuEnd;
+        flags |= pdwin::kMenuEnd;
         w.bytes[at] = static_cast<std::uint8_t>(flags);
         w.bytes[at + 1] = static_cast<std::uint8_t>(flags >> 8);
     }
@@ -371,26 +370,26 @@ private:
             while (AcceptPunct(',')) {
                 const Token& o = Peek();
                 if (IsWord(o, "VIRTKEY"))
-                    flags |= fmt::kAccVirtKey;
+                    flags |= pdwin::kAccVirtKey;
                 else if (IsWord(o, "ASCII"))
                     ascii = true;
                 else if (IsWord(o, "NOINVERT"))
-                    flags |= fmt::kAccNoInvert;
+                    flags |= pdwin::kAccNoInvert;
                 else if (IsWord(o, "SHIFT"))
-                    flags |= fmt::kAccShift;
+                    flags |= pdwin::kAccShift;
                 else if (IsWord(o, "CONTROL"))
-                    flags |= fmt::kAccControl;
+                    flags |= pdwin::kAccControl;
                 else if (IsWord(o, "ALT"))
-                    flags |= fmt::kAccAlt;
+                    flags |= pdwin::kAccAlt;
                 else
                     Fail("unknown accelerator option " + o.text);
                 Next();
             }
-            if (ascii && (flags & fmt::kAccVirtKey))
+            if (ascii && (flags & pdwin::kAccVirtKey))
                 throw ScriptError(where, "accelerator both ASCII and VIRTKEY");
-            if (!(flags & fmt::kAccVirtKey) && (flags & (fmt::kAccShift | fmt::kAccControl)))
+            if (!(flags & pdwin::kAccVirtKey) && (flags & (pdwin::kAccShift | pdwin::kAccControl)))
                 throw ScriptError(where, "SHIFT and CONTROL need VIRTKEY");
-            if ((flags & fmt::kAccVirtKey) && fromText)
+            if ((flags & pdwin::kAccVirtKey) && fromText)
                 key = static_cast<std::uint16_t>(std::toupper(key));
             lastFlags = w.bytes.size();
             any = true;
@@ -400,7 +399,7 @@ private:
         }
         if (!any)
             Fail("empty accelerator table");
-        w.bytes[lastFlags] |= fmt::kAccLast;
+        w.bytes[lastFlags] |= pdwin::kAccLast;
         return w.bytes;
     }
 
@@ -420,8 +419,8 @@ private:
     static bool BuiltinClass(const std::string& name, std::uint8_t& out)
     {
         static const std::pair<const char*, std::uint8_t> classes[] = {
-            {"BUTTON", fmt::kClassButton}, {"EDIT", fmt::kClassEdit}, {"STATIC", fmt::kClassStatic},
-            {"LISTBOX", fmt::kClassListBox}, {"SCROLLBAR", fmt::kClassScrollBar}, {"COMBOBOX", fmt::kClassComboBox}};
+            {"BUTTON", pdwin::kClassButton}, {"EDIT", pdwin::kClassEdit}, {"STATIC", pdwin::kClassStatic},
+            {"LISTBOX", pdwin::kClassListBox}, {"SCROLLBAR", pdwin::kClassScrollBar}, {"COMBOBOX", pdwin::kClassComboBox}};
         for (auto [n, c] : classes)
             if (Upper(name) == n) {
                 out = c;
@@ -461,17 +460,17 @@ private:
             std::uint32_t style;
         };
         static const TextControl textControls[] = {
-            {"PUSHBUTTON", fmt::kClassButton, BS_PUSHBUTTON | WS_TABSTOP},
-            {"DEFPUSHBUTTON", fmt::kClassButton, BS_DEFPUSHBUTTON | WS_TABSTOP},
-            {"CHECKBOX", fmt::kClassButton, BS_CHECKBOX | WS_TABSTOP},
-            {"AUTOCHECKBOX", fmt::kClassButton, BS_AUTOCHECKBOX | WS_TABSTOP},
-            {"STATE3", fmt::kClassButton, BS_3STATE | WS_TABSTOP},
-            {"RADIOBUTTON", fmt::kClassButton, BS_RADIOBUTTON},
-            {"AUTORADIOBUTTON", fmt::kClassButton, BS_AUTORADIOBUTTON},
-            {"GROUPBOX", fmt::kClassButton, BS_GROUPBOX},
-            {"LTEXT", fmt::kClassStatic, SS_LEFT | WS_GROUP},
-            {"RTEXT", fmt::kClassStatic, SS_RIGHT | WS_GROUP},
-            {"CTEXT", fmt::kClassStatic, SS_CENTER | WS_GROUP},
+            {"PUSHBUTTON", pdwin::kClassButton, BS_PUSHBUTTON | WS_TABSTOP},
+            {"DEFPUSHBUTTON", pdwin::kClassButton, BS_DEFPUSHBUTTON | WS_TABSTOP},
+            {"CHECKBOX", pdwin::kClassButton, BS_CHECKBOX | WS_TABSTOP},
+            {"AUTOCHECKBOX", pdwin::kClassButton, BS_AUTOCHECKBOX | WS_TABSTOP},
+            {"STATE3", pdwin::kClassButton, BS_3STATE | WS_TABSTOP},
+            {"RADIOBUTTON", pdwin::kClassButton, BS_RADIOBUTTON},
+            {"AUTORADIOBUTTON", pdwin::kClassButton, BS_AUTORADIOBUTTON},
+            {"GROUPBOX", pdwin::kClassButton, BS_GROUPBOX},
+            {"LTEXT", pdwin::kClassStatic, SS_LEFT | WS_GROUP},
+            {"RTEXT", pdwin::kClassStatic, SS_RIGHT | WS_GROUP},
+            {"CTEXT", pdwin::kClassStatic, SS_CENTER | WS_GROUP},
         };
         for (const TextControl& tc : textControls) {
             if (word != tc.word)
@@ -491,10 +490,10 @@ private:
             std::uint32_t style;
         };
         static const IdControl idControls[] = {
-            {"EDITTEXT", fmt::kClassEdit, ES_LEFT | WS_BORDER | WS_TABSTOP},
-            {"LISTBOX", fmt::kClassListBox, LBS_NOTIFY | WS_BORDER | WS_VSCROLL},
-            {"COMBOBOX", fmt::kClassComboBox, CBS_SIMPLE | WS_TABSTOP},
-            {"SCROLLBAR", fmt::kClassScrollBar, SBS_HORZ},
+            {"EDITTEXT", pdwin::kClassEdit, ES_LEFT | WS_BORDER | WS_TABSTOP},
+            {"LISTBOX", pdwin::kClassListBox, LBS_NOTIFY | WS_BORDER | WS_VSCROLL},
+            {"COMBOBOX", pdwin::kClassComboBox, CBS_SIMPLE | WS_TABSTOP},
+            {"SCROLLBAR", pdwin::kClassScrollBar, SBS_HORZ},
         };
         for (const IdControl& ic : idControls) {
             if (word != ic.word)
@@ -519,7 +518,7 @@ private:
             c.id = Word();
             ExpectComma();
             Geometry(c, true);
-            c.builtinClass = fmt::kClassStatic;
+            c.builtinClass = pdwin::kClassStatic;
             c.style = OptionalStyle(base | SS_ICON);
             return c;
         }

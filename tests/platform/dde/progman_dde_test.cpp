@@ -174,17 +174,17 @@ TEST_F(ProgmanDde, NoConversationWhenSwitchedOffUnwritableOrAnotherServer)
 
 TEST(ProgmanCommands, Parsing)
 {
-    auto one = pd::progman::ParseCommands(" [CreateGroup( Name ,\" a, (b) \")] [ShowGroup(x,1)]");
+    auto one = pdwin::ParseCommands(" [CreateGroup( Name ,\" a, (b) \")] [ShowGroup(x,1)]");
     ASSERT_TRUE(one);
     ASSERT_EQ(one->size(), 2u);
     EXPECT_EQ((*one)[0].name, "CreateGroup");
     EXPECT_EQ((*one)[0].args, (std::vector<std::string>{"Name", " a, (b) "}));
     EXPECT_EQ((*one)[1].args, (std::vector<std::string>{"x", "1"}));
-    auto bare = pd::progman::ParseCommands("[ExitProgman]");
+    auto bare = pdwin::ParseCommands("[ExitProgman]");
     ASSERT_TRUE(bare);
     EXPECT_TRUE((*bare)[0].args.empty());
     for (const char* bad : {"[A(b)", "[A(b]", "[A((b))]", "[A(\"b)]", "[A(b)] x", "[(b)]", "[A(\"b\"c)]"})
-        EXPECT_FALSE(pd::progman::ParseCommands(bad)) << bad;
+        EXPECT_FALSE(pdwin::ParseCommands(bad)) << bad;
 }
 
 } // namespace

@@ -26,13 +26,13 @@ std::string Fixture()
 
 TEST(HelpFile, ReadsTopicsParagraphsAndLinks)
 {
-    auto parsed = pd::help::ParseHelpFile(Fixture());
+    auto parsed = pdwin::ParseHelpFile(Fixture());
     ASSERT_TRUE(parsed.file) << parsed.error;
-    const pd::help::HelpFile& f = *parsed.file;
+    const pdwin::HelpFile& f = *parsed.file;
     EXPECT_EQ(f.title, "Sample Help");
     EXPECT_EQ(f.contents, 1u);
     ASSERT_EQ(f.topics.size(), 3u);
-    const pd::help::Topic* contents = f.Find(1);
+    const pdwin::Topic* contents = f.Find(1);
     ASSERT_NE(contents, nullptr);
     ASSERT_EQ(contents->paragraphs.size(), 1u);
     const auto& spans = contents->paragraphs[0];
@@ -54,7 +54,7 @@ TEST(HelpFile, ReadsFilesWithCrLfLineEnds)
             crlf += '\r';
         crlf += c;
     }
-    auto parsed = pd::help::ParseHelpFile(crlf);
+    auto parsed = pdwin::ParseHelpFile(crlf);
     ASSERT_TRUE(parsed.file) << parsed.error;
     EXPECT_EQ(parsed.file->title, "Sample Help");
     EXPECT_EQ(parsed.file->Find(2012)->title, "Icon Format");
@@ -70,7 +70,7 @@ class DamagedHelpFile : public testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedHelpFile, IsRefusedWithItsLine)
 {
-    auto parsed = pd::help::ParseHelpFile(GetParam().bytes);
+    auto parsed = pdwin::ParseHelpFile(GetParam().bytes);
     EXPECT_FALSE(parsed.file.has_value());
     EXPECT_EQ(parsed.error.rfind(GetParam().error, 0), 0u) << parsed.error;
 }
@@ -98,7 +98,7 @@ TEST(HelpFile, EveryCutOfAGoodFileParsesOrFailsCleanly)
 {
     std::string good = Fixture();
     for (std::size_t cut = 0; cut < good.size(); ++cut) {
-        auto parsed = pd::help::ParseHelpFile(std::string_view(good).substr(0, cut));
+        auto parsed = pdwin::ParseHelpFile(std::string_view(good).substr(0, cut));
         EXPECT_TRUE(parsed.file.has_value() || !parsed.error.empty()) << cut;
     }
 }

@@ -80,7 +80,7 @@ TEST_F(ResourcesTest, DialogTemplateHoldsStylesAndControls)
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(FindResource(nullptr, "#200", RT_DIALOG), found);
     HGLOBAL loaded = LoadResource(nullptr, found);
-    auto t = pd::ParseDialogTemplate(LockResource(loaded), SizeofResource(nullptr, found));
+    auto t = pdwin::ParseDialogTemplate(LockResource(loaded), SizeofResource(nullptr, found));
     FreeResource(loaded);
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(t->caption, "Every Control");
@@ -92,7 +92,7 @@ TEST_F(ResourcesTest, DialogTemplateHoldsStylesAndControls)
     EXPECT_EQ(t->cx, 200);
     EXPECT_EQ(t->cy, 150);
     ASSERT_EQ(t->items.size(), 14u);
-    const pd::DialogItemTemplate& edit = t->items[1];
+    const pdwin::DialogItemTemplate& edit = t->items[1];
     EXPECT_EQ(edit.className, "EDIT");
     EXPECT_EQ(edit.id, 301);
     EXPECT_EQ(edit.style, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL);
@@ -143,7 +143,7 @@ TEST(ResourceTemplates, DamagedTemplatesAndMenusFailCleanly)
         FreeResource(loaded);
         for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
             if (type == RT_DIALOG)
-                ASSERT_FALSE(pd::ParseDialogTemplate(bytes.data(), cut).has_value()) << cut;
+                ASSERT_FALSE(pdwin::ParseDialogTemplate(bytes.data(), cut).has_value()) << cut;
             else
                 ASSERT_EQ(LoadMenuIndirect(bytes.data(), cut), nullptr) << cut;
         }

@@ -8,7 +8,7 @@ using namespace iconbytes;
 
 namespace {
 
-pd::ByteSpan Span(const Bytes& b) { return pd::ByteSpan(b.data(), b.size()); }
+pdwin::ByteSpan Span(const Bytes& b) { return pdwin::ByteSpan(b.data(), b.size()); }
 
 // Three icon groups: group k holds one 32 x 32 image with icon id 10 + k,
 // plus a 16 x 16 image in the first group and an unrelated resource.
@@ -26,29 +26,29 @@ std::vector<Resource> ThreeIcons()
 TEST(ExeIcons, ReadsGroupsOfPeAndNeFiles)
 {
     for (const Bytes& file : {PeFile(ThreeIcons()), NeFile(ThreeIcons())}) {
-        const auto res = pd::ReadExeIconResources(Span(file));
+        const auto res = pdwin::ReadExeIconResources(Span(file));
         ASSERT_TRUE(res);
         ASSERT_EQ(res->groups.size(), 3u);
         EXPECT_EQ(res->icons.size(), 4u);
-        const auto first = pd::DecodeExeIcon(*res, 0, 32, 32);
+        const auto first = pdwin::DecodeExeIcon(*res, 0, 32, 32);
         ASSERT_TRUE(first);
         EXPECT_EQ(first->width, 32);  // the 32 x 32 image of the group, not the first entry
-        const auto third = pd::DecodeExeIcon(*res, 2, 32, 32);
+        const auto third = pdwin::DecodeExeIcon(*res, 2, 32, 32);
         ASSERT_TRUE(third);
-        EXPECT_FALSE(pd::DecodeExeIcon(*res, 3, 32, 32));
+        EXPECT_FALSE(pdwin::DecodeExeIcon(*res, 3, 32, 32));
     }
 }
 
 TEST(ExeIcons, ProgramWithoutIconsAndOtherFiles)
 {
-    const auto none = pd::ReadExeIconResources(Span(NeFile({{6, 1, Bytes(8, 1)}})));
+    const auto none = pdwin::ReadExeIconResources(Span(NeFile({{6, 1, Bytes(8, 1)}})));
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->groups.empty());
-    EXPECT_FALSE(pd::ReadExeIconResources(Span(Bytes{'M', 'Z'})));
-    EXPECT_FALSE(pd::ReadExeIconResources(Span(Bytes(100, 'x'))));
+    EXPECT_FALSE(pdwin::ReadExeIconResources(Span(Bytes{'M', 'Z'})));
+    EXPECT_FALSE(pdwin::ReadExeIconResources(Span(Bytes(100, 'x'))));
     Bytes badNext = PeFile(ThreeIcons());
     Put32(badNext, 0x3C, 0xFFFFFFF0);
-    EXPECT_FALSE(pd::ReadExeIconResources(Span(badNext)));
+    EXPECT_FALSE(pdwin::ReadExeIconResources(Span(badNext)));
 }
 
 TEST(ExeIcons, HostilePeResourceTrees)
@@ -81,12 +81,12 @@ TEST(ExeIcons, HostilePeResourceTrees)
             Put16(b, c.at, c.value);
         else
             Put32(b, c.at, c.value);
-        const auto res = pd::ReadExeIconResources(Span(b));
+        const auto res = pdwin::ReadExeIconResources(Span(b));
         // either refused, or read without the damaged part: never more groups
         if (res) {
             EXPECT_LE(res->groups.size(), 3u);
             for (std::size_t i = 0; i < res->groups.size(); ++i)
-                pd::DecodeExeIcon(*res, i, 32, 32);
+                pdwin::DecodeExeIcon(*res, i, 32, 32);
         }
     }
 }
@@ -99,7 +99,7 @@ TEST(ExeIcons, FourthLevelAndBadDataEntriesAreIgnored)
     const std::uint32_t names = GetU32Le(b, r + 16 + 4) & 0x7FFFFFFF;
     const std::uint32_t lang = GetU32Le(b, r + names + 16 + 4) & 0x7FFFFFFF;
     Put32(b, r + lang + 16 + 4, 0x80000000u | lang);
-    auto res = pd::ReadExeIconResources(Span(b));
+    auto res = pdwin::ReadExeIconResources(Span(b));
     ASSERT_TRUE(res);
     EXPECT_EQ(res->icons.size(), 3u);
 
@@ -107,7 +107,7 @@ TEST(ExeIcons, FourthLevelAndBadDataEntriesAreIgnored)
     Bytes d = PeFile(ThreeIcons());
     const std::uint32_t entry = GetU32Le(d, r + lang + 16 + 4);
     Put32(d, r + entry, 0x7FFF0000);
-    res = pd::ReadExeIconResources(Span(d));
+    res = pdwin::ReadExeIconResources(Span(d));
     ASSERT_TRUE(res);
     EXPECT_EQ(res->icons.size(), 3u);
     EXPECT_EQ(res->groups.size(), 3u);
@@ -136,7 +136,7 @@ TEST(ExeIcons, NamesOutsideTheSectionAreSkipped)
         Put32(b, r + groups + 16, 0x80000000u | c.nameAt);
         if (c.nameAt + 2 <= sectionSize)
             Put16(b, r + c.nameAt, 1);
-        const auto res = pd::ReadExeIconResources(Span(b));
+        const auto res = pdwin::ReadExeIconResources(Span(b));
         ASSERT_TRUE(res);
         EXPECT_EQ(res->groups.size(), c.kept ? 3u : 2u);
     }
@@ -162,13 +162,13 @@ TEST(ExeIcons, HostileNeResourceTables)
         SCOPED_TRACE(c.what);
         Bytes b = good;
         Put16(b, c.at, c.value);
-        const auto res = pd::ReadExeIconResources(Span(b));
+        const auto res = pdwin::ReadExeIconResources(Span(b));
         EXPECT_EQ(!res.has_value(), c.refused);
         if (res)
             for (std::size_t i = 0; i < res->groups.size(); ++i)
-                pd::DecodeExeIcon(*res, i, 32, 32);
+                pdwin::DecodeExeIcon(*res, i, 32, 32);
     }
     // a table cut off before its end marker
     Bytes cut(good.begin(), good.begin() + static_cast<long>(table + 6));
-    EXPECT_FALSE(pd::ReadExeIconResources(Span(cut)));
+    EXPECT_FALSE(pdwin::ReadExeIconResources(Span(cut)));
 }

@@ -165,7 +165,7 @@ LRESULT endAtOnce(HWND dlg, UINT msg, WPARAM, LPARAM)
 
 TEST(WindowSize, OversizedDialogTemplateIsCreatedBounded)
 {
-    const auto parsed = pd::ParseDialogTemplate(kHugeDialog, sizeof kHugeDialog);
+    const auto parsed = pdwin::ParseDialogTemplate(kHugeDialog, sizeof kHugeDialog);
     ASSERT_TRUE(parsed);
     bool oversized = parsed->pointSize > 36 || parsed->cx > 1024 || parsed->cy > 1024;
     for (const auto& item : parsed->items)

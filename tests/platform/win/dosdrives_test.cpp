@@ -169,7 +169,7 @@ TEST(DosPath, RepeatedLookUpsSeeEveryChange)
     TempDrives drives;
     drives.writeFile("DIR/keep", "");
     std::string host;
-    const unsigned long before = pdhost::directoriesListed();
+    const unsigned long before = pdwin::directoriesListed();
     for (int i = 0; i < 50; ++i) {
         const std::string name = "C:\\dir\\NEW" + std::to_string(i);
         ASSERT_EQ(PdResolvePath(name.c_str(), host), 0);
@@ -178,7 +178,7 @@ TEST(DosPath, RepeatedLookUpsSeeEveryChange)
         _lclose(f);
         ASSERT_EQ(_unlink(("C:\\DIR\\new" + std::to_string(i)).c_str()), 0) << i;
     }
-    EXPECT_LT(pdhost::directoriesListed() - before, 10u);
+    EXPECT_LT(pdwin::directoriesListed() - before, 10u);
 
     // Another program's new name, in another case, at a later moment than
     // ours (changes within one clock tick of ours may go unseen).
