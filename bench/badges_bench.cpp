@@ -16,6 +16,7 @@
 #include "platform/win/user.h"
 #include "windows/badgefeed.h"
 #include "windows/cvwindow.h"
+#include "bench/offscreen_main.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -135,10 +136,6 @@ BENCHMARK(BM_TickHundredChanges)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunOffscreenBenchmarks(argc, argv);
     std::_Exit(0);
 }

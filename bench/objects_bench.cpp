@@ -19,6 +19,7 @@
 #include "platform/win/dosruntime.h"
 #include "platform/win/files.h"
 #include "platform/win/gdi_internal.h"
+#include "bench/offscreen_main.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -480,14 +481,4 @@ BENCHMARK(BM_SaveFolders)
 } // namespace
 
 // Looks measure fonts, which needs a GUI application (offscreen here).
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

@@ -6,6 +6,7 @@
 // widget. Each benchmark checks that every face was painted.
 #include "platform/win/gdi.h"
 #include "platform/win/user.h"
+#include "bench/offscreen_main.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -248,12 +249,4 @@ BENCHMARK(BM_BaselineOneWidget)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillise
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

@@ -9,6 +9,7 @@
 #include "platform/win/module.h"
 #include "platform/win/profile.h"
 #include "platform/win/user.h"
+#include "bench/offscreen_main.h"
 
 #include <QApplication>
 #include <QDir>
@@ -197,12 +198,8 @@ BENCHMARK(BM_BaselineTextToPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->U
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = RunOffscreenBenchmarks(argc, argv);
     TheDesk().Clean();
     QDir(QString::fromStdString(TheDesk().root)).removeRecursively();
-    return 0;
+    return result;
 }

@@ -11,6 +11,7 @@
 #include "objects/cvdocum.h"
 #include "objects/cvfolder.h"
 #include "platform/win/dosdrives.h"
+#include "bench/offscreen_main.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -171,12 +172,9 @@ int main(int argc, char** argv)
 {
     if (const char* display = std::getenv("DISPLAY"))
         childDisplay = display;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int result = RunOffscreenBenchmarks(argc, argv);
     std::error_code ignored;
     for (const auto& [documents, world] : worlds)
         fs::remove_all(world.root, ignored);
-    return 0;
+    return result;
 }

@@ -15,6 +15,7 @@
 #include "platform/win/user.h"
 #include "windows/cvwindow.h"
 #include "windows/visicon.h"
+#include "bench/offscreen_main.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -400,14 +401,4 @@ BENCHMARK(BM_MemoryShownBaseline)->Iterations(1)->UseManualTime();
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

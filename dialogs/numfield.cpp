@@ -1,5 +1,6 @@
 #include "dialogs/numfield.h"
 
+#include "platform/owl/window.h"
 #include "platform/win/dialogs.h"
 
 #include <algorithm>
@@ -57,4 +58,14 @@ int cvLeadingNumberField(HWND dialog, int id, int max)
     const int value = static_cast<int>(std::min<long>(LeadingNumber(before, max), max));
     WriteBackIfChanged(dialog, id, before, std::to_string(value));
     return value;
+}
+
+void cvSpinUpCountsUp(TMessage& msg)
+{
+    WORD code = LOWORD(static_cast<DWORD>(msg.WParam));
+    if (code == SB_LINEUP)
+        code = SB_LINEDOWN;
+    else if (code == SB_LINEDOWN)
+        code = SB_LINEUP;
+    msg.WParam = MAKELONG(code, HIWORD(static_cast<DWORD>(msg.WParam)));
 }

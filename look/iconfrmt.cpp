@@ -383,13 +383,7 @@ void cvIconFormatDlg::EdImageWidth(TMessage& msg) { EditSize(msg, kImageWidth); 
 
 void cvIconFormatDlg::WMVScroll(TMessage& msg)
 {
-    // Spin bars: the upper arrow counts up.
-    WORD code = LOWORD(static_cast<DWORD>(msg.WParam));
-    if (code == SB_LINEUP)
-        code = SB_LINEDOWN;
-    else if (code == SB_LINEDOWN)
-        code = SB_LINEUP;
-    msg.WParam = MAKELONG(code, HIWORD(static_cast<DWORD>(msg.WParam)));
+    cvSpinUpCountsUp(msg);
     TDialog::WMVScroll(msg);
     const HWND bar = reinterpret_cast<HWND>(msg.LParam);
     for (int i = 0; i < 5; ++i) {
