@@ -13,6 +13,7 @@
 #include "tests/dialogs/dialog_driver.h"
 #include "windows/cvwindow.h"
 #include "windows/visicon.h"
+#include "tests/support/plain_formats.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +46,7 @@ protected:
                 numbers.push_back(store.addProfile("MAIN", "CLERK", fields, file, name));
             }
         }
-        cvGlobal::globvariable = new cvGlobalVars;
-        for (int kind = 0; kind < cvGlobalVars::formatCount; ++kind) {
-            auto* format = new cvCommonIcon(nullptr, kind + 1, "FORMAT", "format");
-            format->StIconLookStatus(cvOwnLook, new cvIconInfo);
-            cvGlobal::globvariable->SetFormats(kind, format);
-        }
+        InstallPlainFormats();
         cvGlobal::issysmgr = 1;
         cvGlobal::MainFolder = new cvFolderIcon(nullptr, cvFolderIcon::GtNextDtlId(), "FOLDICON", "Main",
                                                 cvMainFolderNumber, POINT{80, 70}, cvDefaultFolderColor);

@@ -15,6 +15,7 @@
 #include "platform/win/files.h"
 #include "platform/win/user.h"
 #include "tests/support/temp_drives.h"
+#include "tests/support/plain_formats.h"
 
 #include <gtest/gtest.h>
 
@@ -85,12 +86,7 @@ protected:
     void SetUp() override
     {
         PdResetDesktopState();
-        cvGlobal::globvariable = new cvGlobalVars;
-        for (int kind = 0; kind < cvGlobalVars::formatCount; ++kind) {
-            auto* format = new cvCommonIcon(nullptr, kind + 1, "FORMAT", "format");
-            format->StIconLookStatus(cvOwnLook, new cvIconInfo);
-            cvGlobal::globvariable->SetFormats(kind, format);
-        }
+        InstallPlainFormats();
     }
     void TearDown() override { PdResetDesktopState(); }
 

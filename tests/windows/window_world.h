@@ -19,6 +19,7 @@
 #include "tests/core_global/desk_world.h"
 #include "windows/cvwindow.h"
 #include "windows/visicon.h"
+#include "tests/support/plain_formats.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -44,12 +45,7 @@ protected:
     void SetUp() override
     {
         PdResetDesktopState();
-        cvGlobal::globvariable = new cvGlobalVars;
-        for (int kind = 0; kind < cvGlobalVars::formatCount; ++kind) {
-            auto* format = new cvCommonIcon(nullptr, kind + 1, "FORMAT", "format");
-            format->StIconLookStatus(cvOwnLook, new cvIconInfo);
-            cvGlobal::globvariable->SetFormats(kind, format);
-        }
+        InstallPlainFormats();
         cvGlobal::issysmgr = 1;
         main = NewFolder("Main", cvMainFolderNumber, {100, 100}, {600, 400}).release();
         cvGlobal::MainFolder = main;
