@@ -217,11 +217,14 @@ bool ProfileFile::removeSection(std::string_view section)
 LoadResult LoadProfileFile(const std::string& hostPath, ProfileFile& profile)
 {
     profile.parse({});
-    const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO under the file's name would hold the reader
+    // until someone opened its other end.
+    const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return (errno == ENOENT || errno == ENOTDIR) ? LoadResult::Missing : LoadResult::Unreadable;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > kMaxProfileFileBytes) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > kMaxProfileFileBytes ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         close(fd);
         return LoadResult::Unreadable;
     }

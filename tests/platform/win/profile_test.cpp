@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -194,6 +196,15 @@ TEST(Profile, HostileFilesAreHandled)
     EXPECT_EQ(get("s", "k", "dflt", "C:\\huge.ini"), "dflt");
     EXPECT_FALSE(WritePrivateProfileString("s", "k", "w", "C:\\huge.ini"));
     EXPECT_EQ(std::filesystem::file_size(drives.hostPath("huge.ini")), 8u + (2u << 20));
+
+    // A FIFO or a directory under the name is no file: nothing waits, nothing is written.
+    ASSERT_EQ(mkfifo(drives.hostPath("pipe.ini").c_str(), 0600), 0);
+    std::filesystem::create_directory(drives.hostPath("dir.ini"));
+    for (const char* name : {"C:\\pipe.ini", "C:\\dir.ini"}) {
+        EXPECT_EQ(get("s", "k", "dflt", name), "dflt") << name;
+        EXPECT_FALSE(WritePrivateProfileString("s", "k", "w", name)) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(drives.hostPath("pipe.ini")));
 }
 
 TEST(Profile, WritesThroughALinkAndKeepsPermissions)
