@@ -1,5 +1,6 @@
 #include "windows/badgefeed.h"
 
+#include "core/dtstring.h"
 #include "dms/docstates.h"
 #include "look/cvicoinf.h"
 #include "objects/cvdocum.h"
@@ -7,6 +8,7 @@
 #include "platform/win/profile.h"
 #include "platform/win/tooltip.h"
 #include "platform/win/user.h"
+#include "resources/strings/cvdsktop_ids.h"
 #include "windows/visicon.h"
 
 #include <unordered_map>
@@ -116,7 +118,11 @@ std::string cvBadgeFeed::HintAt(cvVisibleIcon* icon, POINT point)
     ReleaseDC(icon->HWindow, dc);
     if (!PtInRect(&places.checkout, point))
         return {};
-    return "Checked out by " + s->checkedOutBy + " since " + s->checkedOutSince + " UTC";
+    std::string hint = cvStrings().cvGetStringCopy(IDS_CHECKEDOUTHINT);
+    for (const auto& [mark, value] : {std::pair{"%1", &s->checkedOutBy}, std::pair{"%2", &s->checkedOutSince}})
+        if (const std::size_t at = hint.find(mark); at != std::string::npos)
+            hint.replace(at, 2, *value);
+    return hint;
 }
 
 void cvBadgeFeed::Hover(cvVisibleIcon* icon, POINT point)

@@ -67,6 +67,11 @@ protected:
                                                 desk.drives.hostPath("FILES/MEMO.TXT"), "a memo"));
         }
         std::filesystem::copy_file(std::string(PD_BIN_DIR) + "/corvane.ctx", storeDir + "/corvane.ctx");
+        // The desktop's own texts, for the hint.
+        std::filesystem::copy_file(std::string(PD_BIN_DIR) + "/CVDSKTOP.CTX", desk.drives.hostPath("DESK/CVDSKTOP.CTX"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        cvStrings::PdResetStrings();
+        cvStrings().cvInitStrings("C:\\DESK\\CVDSKTOP.CTX", nullptr);
         PdSetDmsLogin("tester");
         PdSetDmsDialogResponder([](PdDmsDialog& d) { d.answer = "ok"; });
         cvGlobal::CorvaneCommand.StTextStr("store=C:\\CORVANE dataset=MAIN work=C:\\CVWORK");
