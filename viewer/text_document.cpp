@@ -1,11 +1,13 @@
 // Plain text in a monospaced font, paged, each page under a header with the
-// file name and its page number. Long lines wrap; tabs stop every eight
+// file name and its page number. Long lines wrap at a blank where they have
+// one (a word longer than a line is cut); tabs stop every eight
 // columns; a form feed starts a new page.
 #include "viewer/document.h"
 
 #include <QFile>
 #include <QFontMetrics>
 #include <QStringDecoder>
+#include <QStringList>
 
 #include <algorithm>
 #include <vector>
@@ -47,6 +49,20 @@ QString ExpandTabs(const QString& line)
     return out;
 }
 
+// The rows of one line at most columns wide; the blank a row ends at is dropped.
+QStringList Wrap(QString line, int columns)
+{
+    QStringList rows;
+    while (line.size() > columns) {
+        const qsizetype blank = line.lastIndexOf(u' ', columns);
+        const qsizetype cut = blank > 0 ? blank : columns;
+        rows.append(line.left(cut));
+        line.remove(0, blank > 0 ? cut + 1 : cut);
+    }
+    rows.append(line);
+    return rows;
+}
+
 class TextDocument : public Document {
 public:
     TextDocument(QString text, QString title) : text_(std::move(text)), title_(std::move(title)) {}
@@ -75,15 +91,14 @@ public:
             for (qsizetype p = 0; p < parts.size(); ++p) {
                 if (p > 0)
                     pages_.emplace_back();
-                QString line = ExpandTabs(parts[p]);
+                const QString line = ExpandTabs(parts[p]);
                 if (line.isEmpty() && p > 0)
                     continue;
-                do {
+                for (const QString& row : Wrap(line, columns)) {
                     if (static_cast<int>(pages_.back().size()) == rows)
                         pages_.emplace_back();
-                    pages_.back().push_back(line.left(columns));
-                    line.remove(0, columns);
-                } while (!line.isEmpty());
+                    pages_.back().push_back(row);
+                }
             }
         }
         return static_cast<int>(pages_.size());

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 
 #include <poppler-qt6.h>
 
@@ -44,6 +45,9 @@ protected:
     {
         PrintDesk::SetUp();
         std::string text = "Quarterly report\n";
+        for (int i = 0; i < 60; ++i)
+            text += "wordy ";
+        text += "\n";
         for (int i = 0; i < 120; ++i)
             text += "line " + std::to_string(i) + "\tof the report\n";
         drives.writeFile("DOCS/NOTE.TXT", text);
@@ -74,6 +78,10 @@ TEST_F(PrintToFiles, TextPdfAndImageReachTheirPdfFiles)
     const QString first = text->page(0)->text(QRectF());
     EXPECT_TRUE(first.contains("Quarterly report")) << first.toStdString();
     EXPECT_TRUE(first.contains("note.txt"));
+    // The long line wraps between words.
+    const QString wrapped = first.mid(first.indexOf("wordy"), first.lastIndexOf("wordy") + 5 - first.indexOf("wordy"));
+    EXPECT_EQ(wrapped.split(QRegularExpression("\\s+")).count("wordy"), 60) << wrapped.toStdString();
+    EXPECT_GT(wrapped.count(u'\n'), 0) << "wrapped at all";
     EXPECT_TRUE(first.contains(QStringLiteral("Page 1 of %1").arg(text->numPages())));
     EXPECT_TRUE(text->page(1)->text(QRectF()).contains("of the report"));
 
