@@ -32,8 +32,10 @@ void raiseWithOwned(HWND hwnd)
     WindowRecord* r = Record(hwnd);
     if (r && r->outer())
         r->outer()->raise();
-    // Owned pop-ups stay above their owner.
-    for (HWND top : std::vector<HWND>(order))
+    // Owned pop-ups stay above their owner, in their own order: the lowest
+    // is raised first.
+    const std::vector<HWND> before(order.rbegin(), order.rend());
+    for (HWND top : before)
         if (WindowRecord* o = Record(top); o && o->owner == hwnd && o->visible)
             raiseWithOwned(top);
 }

@@ -72,9 +72,11 @@ QRect parentArea(const WindowRecord& r)
     return QRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }
 
+// Lowest first, so that the owned windows keep their order among themselves.
 void raiseOwned(HWND owner)
 {
-    for (HWND top : std::vector<HWND>(TopLevelOrder()))
+    const std::vector<HWND> order(TopLevelOrder().rbegin(), TopLevelOrder().rend());
+    for (HWND top : order)
         if (WindowRecord* o = Record(top); o && o->owner == owner && o->visible && o->frame) {
             o->frame->raise();
             raiseOwned(top);

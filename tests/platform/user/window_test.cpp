@@ -1,7 +1,9 @@
 // Window classes, records, relations, placement and the frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <QImage>
 #include <QWidget>
@@ -264,6 +266,32 @@ TEST(Window, OwnedPopupsHideWhileTheOwnerIsMinimized)
     EXPECT_TRUE(IsWindowVisible(popup)) << "its own state stays shown";
     ShowWindow(owner, SW_RESTORE);
     EXPECT_TRUE(w->isVisible());
+    DestroyWindow(owner);
+}
+
+// Activating the owner brings its pop-ups along above it, in the order they had.
+TEST(Window, OwnedPopupsKeepTheirOrderWhenTheOwnerIsActivated)
+{
+    Recorder rec("OwnerOrder");
+    HWND owner = CreateWindow(rec.name(), "o", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    std::vector<HWND> popups;
+    for (int i = 0; i < 3; ++i)
+        popups.push_back(CreateWindow(rec.name(), "p", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20 * i, 20, 80, 60, owner,
+                                      nullptr, nullptr, nullptr));
+    for (HWND p : {popups[1], popups[2], popups[0]})
+        SetActiveWindow(p);
+    const auto order = [&] {
+        std::vector<HWND> seen;
+        for (HWND h = GetWindow(owner, GW_HWNDFIRST); h; h = GetWindow(h, GW_HWNDNEXT))
+            if (h == owner || std::find(popups.begin(), popups.end(), h) != popups.end())
+                seen.push_back(h);
+        return seen;
+    };
+    const std::vector<HWND> before{popups[0], popups[2], popups[1], owner};
+    ASSERT_EQ(order(), before);
+    SetActiveWindow(owner);
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_EQ(order(), before);
     DestroyWindow(owner);
 }
 
