@@ -11,9 +11,11 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include "platform/win/framed_widget.h"
+#include "platform/win/user.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -168,12 +170,11 @@ std::string run(PdDmsDialog& dialog)
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return {};  // no windows in this process: as if closed
+    // A window of the desktop's own kind, modal to the whole desktop, so it
+    // has a caption and moves even where no window manager draws frames.
     FormDialog window(dialog);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect free = screen->availableGeometry();
-        window.move(free.x() + (free.width() - window.width()) / 2, free.y() + (free.height() - window.height()) / 3);
-    }
-    window.exec();
+    PdRunFramedModal(GetActiveWindow(), dialog.title.c_str(), window, [&window] { return !window.isVisible(); },
+                     [&window] { window.reject(); }, true);
     return dialog.answer;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win/classic_look.h"
+#include "platform/win/framed_widget.h"
 #include "platform/win/user.h"
 #include "platform/win/window_internal.h"
 #include "platform/win/wndrecord.h"
@@ -47,79 +48,6 @@ QMessageBox::Icon iconFor(UINT style)
     case MB_ICONASTERISK: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
     }
-}
-
-// Disables the windows a box of this mode keeps from input and gives them
-// back afterwards; windows that were disabled already stay so.
-class ModalScope {
-public:
-    ModalScope(HWND owner, UINT style)
-    {
-        std::vector<HWND> targets;
-        if ((style & MB_MODEMASK) == MB_APPLMODAL && owner)
-            targets.push_back(pdwin::TopLevelOf(owner));
-        else
-            targets = pdwin::TopLevelOrder();
-        for (HWND h : targets)
-            if (IsWindow(h) && IsWindowEnabled(h)) {
-                EnableWindow(h, FALSE);
-                disabled_.push_back(h);
-            }
-    }
-    ~ModalScope()
-    {
-        for (HWND h : disabled_)
-            if (IsWindow(h))
-                EnableWindow(h, TRUE);
-    }
-    ModalScope(const ModalScope&) = delete;
-    ModalScope& operator=(const ModalScope&) = delete;
-
-private:
-    std::vector<HWND> disabled_;
-};
-
-// The box's own window: a platform pop-up with caption, system menu and
-// dialog frame, so that it looks like the windows around it; the Qt box
-// lives in its client area. Closing it from the system menu counts as the
-// escape button.
-constexpr char kFrameClass[] = "PdMessageBoxFrame";
-
-LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    if (msg == WM_CLOSE) {
-        if (auto* closed = reinterpret_cast<bool*>(GetWindowLongPtr(hwnd, GWL_USERDATA)))
-            *closed = true;
-        pdwin::WakeLoop();
-        return 0;
-    }
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
-HWND MakeFrame(HWND owner, const char* caption, QSize client, bool* closed)
-{
-    static const bool registered = [] {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = FrameProc;
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
-        wc.lpszClassName = kFrameClass;
-        return RegisterClass(&wc) != 0;
-    }();
-    if (!registered)
-        return nullptr;
-    HWND frame = CreateWindow(kFrameClass, caption, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME, 0, 0,
-                              client.width(), client.height(), owner ? pdwin::TopLevelOf(owner) : nullptr, nullptr,
-                              nullptr, nullptr);
-    if (!frame)
-        return nullptr;
-    SetWindowLongPtr(frame, GWL_USERDATA, reinterpret_cast<LONG_PTR>(closed));
-    RECT outer, inner;
-    GetWindowRect(frame, &outer);
-    GetClientRect(frame, &inner);
-    const int w = client.width() + (outer.right - outer.left) - inner.right;
-    const int h = client.height() + (outer.bottom - outer.top) - inner.bottom;
-    MoveWindow(frame, (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, FALSE);
-    return frame;
 }
 
 } // namespace
@@ -173,14 +101,12 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
         pdwin::WakeLoop();
     });
     QObject::connect(&box, &QDialog::finished, [] { pdwin::WakeLoop(); });
-    ModalScope scope(owner, style);
+    PdModalScope scope(owner, (style & MB_MODEMASK) != MB_APPLMODAL);
+    // Closing the box's window from its system menu counts as the escape button.
     bool closed = false;
-    HWND frame = MakeFrame(owner, shownCaption, box.sizeHint(), &closed);
+    box.resize(box.sizeHint());
+    HWND frame = PdFrameWidget(owner, shownCaption, box, {false, [&closed] { closed = true; }});
     if (frame) {
-        box.setParent(PdWidgetFromHwnd(frame), Qt::Widget);
-        box.move(0, 0);
-        box.resize(box.sizeHint());
-        box.show();
         ShowWindow(frame, SW_SHOW);
         // The box takes the keyboard, so that Enter and Esc answer it.
         SetActiveWindow(frame);
@@ -204,11 +130,10 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
     });
     if (answer == 0)
         answer = hasCancel ? IDCANCEL : IDOK;
-    box.hide();
-    if (frame) {
-        box.setParent(nullptr);
-        DestroyWindow(frame);
-    }
+    if (frame)
+        PdUnframeWidget(frame, box);
+    else
+        box.hide();
     if (IsWindow(active))
         SetActiveWindow(active);
     return answer;

@@ -1,11 +1,14 @@
-// The help window: a Qt window per help file with the topic's text, its
-// links, and Contents and Back buttons.
+// The help window: a window per help file with the topic's text, its links,
+// and Contents and Back buttons; a platform window with a sizing frame that
+// holds the Qt widgets, so it has a caption with or without a window manager.
 #include "platform/win/winhelp.h"
 
 #include "platform/win/dosdrives.h"
+#include "platform/win/framed_widget.h"
 #include "platform/win/helpfile.h"
 #include "platform/win/module.h"
 #include "platform/win/msgbox.h"
+#include "platform/win/user.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -57,6 +60,9 @@ public:
                 Show(context);
         });
     }
+
+    // The platform window holding this one; 0 when it could not be made.
+    HWND frame = nullptr;
 
     // Shows a topic; the one shown before goes on the Back list.
     bool Show(std::uint32_t context, bool remember = true)
@@ -185,7 +191,10 @@ HelpWindow* OpenWindow(HWND owner, LPCSTR file)
         return nullptr;
     }
     auto* window = new HelpWindow(std::move(*parsed.file));
-    window->setAttribute(Qt::WA_DeleteOnClose);
+    // The frame owns the widget: closing it deletes the window.
+    window->frame = PdFrameWidget(nullptr, window->windowTitle().toLatin1().constData(), *window, {true, {}});
+    if (!window->frame)
+        window->setAttribute(Qt::WA_DeleteOnClose);
     Windows()[key] = window;
     return window;
 }
@@ -199,7 +208,9 @@ BOOL WinHelp(HWND owner, LPCSTR file, UINT command, DWORD data)
     if (command == HELP_QUIT) {
         auto it = Windows().find(Key(file));
         if (it != Windows().end()) {
-            if (it->second)
+            if (it->second && it->second->frame)
+                DestroyWindow(it->second->frame);
+            else if (it->second)
                 it->second->close();
             Windows().erase(it);
         }
@@ -227,7 +238,12 @@ BOOL WinHelp(HWND owner, LPCSTR file, UINT command, DWORD data)
     default:
         return FALSE;
     }
-    window->show();
-    window->raise();
+    if (window->frame) {
+        ShowWindow(window->frame, SW_SHOWNORMAL);
+        SetActiveWindow(window->frame);
+    } else {
+        window->show();
+        window->raise();
+    }
     return shown ? TRUE : FALSE;
 }

@@ -2,6 +2,8 @@
 #include "platform/win/dosdrives.h"
 #include "platform/win/helpfile.h"
 #include "platform/win/msgbox.h"
+#include "platform/win/user.h"
+#include "platform/win/window_internal.h"
 #include "platform/win/winhelp.h"
 
 #include <QApplication>
@@ -134,7 +136,7 @@ protected:
     }
     static QWidget* HelpWindow()
     {
-        for (QWidget* w : QApplication::topLevelWidgets())
+        for (QWidget* w : QApplication::allWidgets())
             if (w->objectName() == "pdHelpWindow" && w->isVisible())
                 return w;
         return nullptr;
@@ -156,12 +158,18 @@ TEST_F(WinHelpTest, ShowsTopicsFollowsLinksAndGoesBack)
     ASSERT_TRUE(WinHelp(nullptr, "C:\\SAMPLE.HLP", HELP_CONTEXT, 2012));
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(ShownText().startsWith("Icon Format"));
+    // A window of the platform with the file's title as its caption holds it.
+    HWND frame = GetActiveWindow();
+    char caption[64] = {};
+    GetWindowText(frame, caption, sizeof caption);
+    EXPECT_EQ(HelpWindow()->window(), PdWidgetFromHwnd(frame)->window());
+    EXPECT_STREQ(caption, HelpWindow()->windowTitle().toLatin1().constData());
     auto* text = HelpWindow()->findChild<QTextBrowser*>("pdHelpText");
     emit text->anchorClicked(QUrl("#1"));
     EXPECT_TRUE(ShownText().startsWith("Contents"));
     ASSERT_TRUE(WinHelp(nullptr, "c:\\sample.hlp", HELP_CONTEXT, 2013));  // same window, names ignore case
     EXPECT_TRUE(ShownText().startsWith("Colours"));
-    for (QWidget* w : QApplication::topLevelWidgets())
+    for (QWidget* w : QApplication::allWidgets())
         if (w->objectName() == "pdHelpWindow")
             for (auto* b : w->findChildren<QPushButton*>())
                 if (b->text() == "&Back")
