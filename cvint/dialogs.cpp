@@ -157,6 +157,17 @@ void PdSetDmsLogin(const std::string& login)
     loginOverride() = login;
 }
 
+static std::string& stringsDirectoryOverride()
+{
+    static std::string dir;
+    return dir;
+}
+
+void PdSetDmsStringsDirectory(const std::string& dir)
+{
+    stringsDirectoryOverride() = dir;
+}
+
 namespace cvdlg {
 
 std::string run(PdDmsDialog& dialog)
@@ -175,6 +186,11 @@ std::string run(PdDmsDialog& dialog)
     }
     window.exec();
     return dialog.answer;
+}
+
+std::string stringsDirectory()
+{
+    return stringsDirectoryOverride();
 }
 
 std::string currentLogin()

@@ -20,7 +20,7 @@ std::vector<cvchange_t> changesAfter(std::int32_t& since, std::int16_t max = 50)
 
 std::int64_t feedQueries()
 {
-    return cvsess::current()->changes.queries();
+    return dynamic_cast<cvstore::Store&>(*cvsess::current()->store).feedQueries();
 }
 
 }  // namespace
