@@ -35,21 +35,25 @@ bool isUniqueViolation(const cvpg::QueryError& e)
 }
 
 // Times as text ("YYYY-MM-DD HH:MM:SS", UTC) and names as the SQLite store
-// keeps them; numbers from a sequence, so that importers do not wait for
+// keeps them (codes and dataset names unique and found whatever their case); numbers from a sequence, so that importers do not wait for
 // each other. The change feed's sequence is a counter row instead: its row
 // lock orders the writers, so sequence order is commit order and a reader
 // never passes a change that commits later.
 const char* const schema = R"(
 CREATE TABLE store_meta(name text PRIMARY KEY, value bigint NOT NULL);
-CREATE TABLE datasets(id bigserial PRIMARY KEY, name text NOT NULL UNIQUE, description text NOT NULL DEFAULT '');
+CREATE TABLE datasets(id bigserial PRIMARY KEY, name text NOT NULL, description text NOT NULL DEFAULT '');
+CREATE UNIQUE INDEX datasets_name ON datasets(lower(name));
 CREATE TABLE groups(code text PRIMARY KEY, name text NOT NULL);
+CREATE UNIQUE INDEX groups_code ON groups(lower(code));
 CREATE TABLE users(
   code text PRIMARY KEY, login text NOT NULL UNIQUE, full_name text NOT NULL DEFAULT '',
-  group_code text NOT NULL REFERENCES groups(code), manager boolean NOT NULL DEFAULT false,
+  group_code text NOT NULL, manager boolean NOT NULL DEFAULT false,
   dataset text NOT NULL DEFAULT '');
+CREATE UNIQUE INDEX users_code ON users(lower(code));
 CREATE TABLE applications(
   code text PRIMARY KEY, class text NOT NULL, description text NOT NULL DEFAULT '', command text NOT NULL,
   extension text NOT NULL DEFAULT '');
+CREATE UNIQUE INDEX applications_code ON applications(lower(code));
 CREATE SEQUENCE document_numbers AS integer;
 CREATE TABLE profiles(
   id bigserial PRIMARY KEY, dataset_id bigint NOT NULL REFERENCES datasets(id), number integer NOT NULL UNIQUE,
@@ -262,7 +266,7 @@ std::string profileConditions(const ProfileQuery& q, const std::vector<std::stri
     if (q.onlyNotCheckedOut)
         sql += " AND p.checked_out_by = ''";
     if (!datasets.empty())
-        add(" AND d.name = ANY(?::text[])", textArray(datasets));
+        add(" AND lower(d.name) = ANY(?::text[])", textArray(lowered(datasets)));
     return sql;
 }
 
@@ -333,7 +337,7 @@ std::vector<Dataset> PgStore::datasets()
 {
     const auto r = db_.exec(
         "SELECT d.id, d.name, d.description, (SELECT count(*) FROM profiles p WHERE p.dataset_id = d.id) "
-        "FROM datasets d ORDER BY d.name COLLATE \"C\"");
+        "FROM datasets d ORDER BY lower(d.name) COLLATE \"C\"");
     std::vector<Dataset> out;
     for (int i = 0; i < r.rows(); ++i)
         out.push_back(Dataset{r.integer(i, 0), r.text(i, 1), r.text(i, 2), r.integer(i, 3)});
@@ -344,7 +348,7 @@ std::optional<Dataset> PgStore::dataset(const std::string& name)
 {
     const auto r = db_.exec(
         "SELECT d.id, d.name, d.description, (SELECT count(*) FROM profiles p WHERE p.dataset_id = d.id) "
-        "FROM datasets d WHERE d.name = $1",
+        "FROM datasets d WHERE lower(d.name) = lower($1)",
         {name});
     if (!r.rows())
         return std::nullopt;
@@ -363,7 +367,7 @@ void PgStore::addDataset(const std::string& name, const std::string& description
 
 std::vector<Group> PgStore::groups()
 {
-    const auto r = db_.exec("SELECT code, name FROM groups ORDER BY code COLLATE \"C\"");
+    const auto r = db_.exec("SELECT code, name FROM groups ORDER BY lower(code) COLLATE \"C\"");
     std::vector<Group> out;
     for (int i = 0; i < r.rows(); ++i)
         out.push_back(Group{r.text(i, 0), r.text(i, 1)});
@@ -384,7 +388,7 @@ static const char* const userColumns = "SELECT code, login, full_name, group_cod
 
 std::vector<User> PgStore::users()
 {
-    const auto r = db_.exec(std::string(userColumns) + " ORDER BY code COLLATE \"C\"", {});
+    const auto r = db_.exec(std::string(userColumns) + " ORDER BY lower(code) COLLATE \"C\"", {});
     std::vector<User> out;
     for (int i = 0; i < r.rows(); ++i)
         out.push_back(readUser(r, i));
@@ -393,7 +397,7 @@ std::vector<User> PgStore::users()
 
 std::optional<User> PgStore::userByCode(const std::string& code)
 {
-    const auto r = db_.exec(std::string(userColumns) + " WHERE code = $1", {code});
+    const auto r = db_.exec(std::string(userColumns) + " WHERE lower(code) = lower($1)", {code});
     return r.rows() ? std::optional<User>(readUser(r, 0)) : std::nullopt;
 }
 
@@ -411,7 +415,7 @@ void PgStore::addUser(const User& user)
                                  "a full name at most 41");
     if (!user.dataset.empty() && !dataset(user.dataset))
         refuse(Refusal::NoDataset, "no dataset " + user.dataset);
-    if (db_.exec("SELECT 1 FROM groups WHERE code = $1", {user.group}).rows() == 0)
+    if (db_.exec("SELECT 1 FROM groups WHERE lower(code) = lower($1)", {user.group}).rows() == 0)
         refuse(Refusal::Invalid, "no group " + user.group);
     if (userByCode(user.code))
         refuse(Refusal::Invalid, "user " + user.code + " exists already");
@@ -432,7 +436,7 @@ static const char* const appColumns = "SELECT code, class, description, command,
 
 std::vector<Application> PgStore::applications()
 {
-    const auto r = db_.exec(std::string(appColumns) + " ORDER BY code COLLATE \"C\"", {});
+    const auto r = db_.exec(std::string(appColumns) + " ORDER BY lower(code) COLLATE \"C\"", {});
     std::vector<Application> out;
     for (int i = 0; i < r.rows(); ++i)
         out.push_back(readApplication(r, i));
@@ -441,13 +445,13 @@ std::vector<Application> PgStore::applications()
 
 std::optional<Application> PgStore::application(const std::string& code)
 {
-    const auto r = db_.exec(std::string(appColumns) + " WHERE code = $1", {code});
+    const auto r = db_.exec(std::string(appColumns) + " WHERE lower(code) = lower($1)", {code});
     return r.rows() ? std::optional<Application>(readApplication(r, 0)) : std::nullopt;
 }
 
 bool PgStore::hasApplication(const std::string& code)
 {
-    return db_.exec("SELECT 1 FROM applications WHERE code = $1", {code}).rows() > 0;
+    return db_.exec("SELECT 1 FROM applications WHERE lower(code) = lower($1)", {code}).rows() > 0;
 }
 
 void PgStore::addApplication(const Application& app)
@@ -472,7 +476,7 @@ std::optional<Application> PgStore::applicationForFile(const std::string& path)
     if (suffix.empty())
         return std::nullopt;
     const auto r = db_.exec(std::string(appColumns) +
-                                " WHERE lower(extension) = lower($1) ORDER BY code COLLATE \"C\" LIMIT 1",
+                                " WHERE lower(extension) = lower($1) ORDER BY lower(code) COLLATE \"C\" LIMIT 1",
                             {suffix});
     return r.rows() ? std::optional<Application>(readApplication(r, 0)) : std::nullopt;
 }
@@ -645,7 +649,7 @@ void PgStore::index(std::int64_t profileId, const std::string& name, const std::
 
 std::optional<std::int64_t> PgStore::idOfDataset(const std::string& name)
 {
-    const auto r = db_.exec("SELECT id FROM datasets WHERE name = $1", {name});
+    const auto r = db_.exec("SELECT id FROM datasets WHERE lower(name) = lower($1)", {name});
     return r.rows() ? std::optional<std::int64_t>(r.integer(0, 0)) : std::nullopt;
 }
 

@@ -1,8 +1,6 @@
-// Two sessions writing one store at once lose nothing.
+// Two sessions writing one store at once lose nothing, on either kind of store.
 #include "cvint/criteria.h"
-#include "cvint/store.h"
-
-#include <QTemporaryDir>
+#include "tests/cvint/store_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -10,23 +8,29 @@
 #include <set>
 #include <thread>
 
-TEST(Store, TwoWritersAtOnceGetDistinctNumbersAndLoseNoProfile)
+class Store : public testing::TestWithParam<StoreKind> {
+protected:
+    void SetUp() override { SKIP_WITHOUT(store); }
+    TestStore store{GetParam()};
+    const std::string file = store.scratch() + "/a.txt";
+};
+
+INSTANTIATE_FOR_BOTH_STORES(Store);
+
+TEST_P(Store, TwoWritersAtOnceGetDistinctNumbersAndLoseNoProfile)
 {
-    QTemporaryDir dir;
-    const std::string store = dir.path().toStdString() + "/store";
-    const std::string file = dir.path().toStdString() + "/a.txt";
     std::ofstream(file) << "shared words";
     {
-        cvstore::Store s(store, true);
-        s.addDataset("MAIN", "");
-        s.addGroup({"STAF", "Staff"});
+        const auto s = store.open(true);
+        s->addDataset("MAIN", "");
+        s->addGroup({"STAF", "Staff"});
     }
     std::vector<std::int32_t> numbers[2];
     auto writer = [&](int who) {
-        cvstore::Store s(store, false);  // a connection of its own, as a second desktop has
+        const auto s = store.open();  // a connection of its own, as a second desktop has
         for (int i = 0; i < 40; ++i)
-            numbers[who].push_back(s.addProfile("MAIN", who ? "BOB" : "ALICE",
-                                                {"doc " + std::to_string(i), "", "", "", "", ""}, file,
+            numbers[who].push_back(s->addProfile("MAIN", who ? "BOB" : "ALICE",
+                                                 {"doc " + std::to_string(i), "", "", "", "", ""}, file,
                                                 "shared words"));
     };
     std::thread a(writer, 0), b(writer, 1);
@@ -35,21 +39,20 @@ TEST(Store, TwoWritersAtOnceGetDistinctNumbersAndLoseNoProfile)
     std::set<std::int32_t> all(numbers[0].begin(), numbers[0].end());
     all.insert(numbers[1].begin(), numbers[1].end());
     EXPECT_EQ(all.size(), 80u);
-    cvstore::Store s(store, false);
-    EXPECT_EQ(s.dataset("MAIN")->count, 80);
-    EXPECT_EQ(s.searchText(*cvcrit::parseFullText("shared"), {}, 100).size(), 80u);
+    const auto s = store.open();
+    EXPECT_EQ(s->dataset("MAIN")->count, 80);
+    EXPECT_EQ(s->searchText(*cvcrit::parseFullText("shared"), {}, 100).size(), 80u);
 }
 
-TEST(Store, CheckOutByOneRefusesTheOther)
+TEST_P(Store, CheckOutByOneRefusesTheOther)
 {
-    QTemporaryDir dir;
-    const std::string store = dir.path().toStdString() + "/store";
-    const std::string file = dir.path().toStdString() + "/a.txt";
     std::ofstream(file) << "x";
-    cvstore::Store first(store, true);
+    const auto firstStore = store.open(true);
+    auto& first = *firstStore;
     first.addDataset("MAIN", "");
     const auto number = first.addProfile("MAIN", "ALICE", {"doc", "", "", "", "", ""}, file, "x");
-    cvstore::Store second(store, false);
+    const auto secondStore = store.open();
+    auto& second = *secondStore;
     first.checkOut(number, "ALICE", file);
     try {
         second.checkOut(number, "BOB", file);
@@ -60,13 +63,11 @@ TEST(Store, CheckOutByOneRefusesTheOther)
     EXPECT_EQ(second.profile(number)->checkedOutBy, "ALICE");
 }
 
-TEST(Store, FullTextHitsComeBestFirstWithAndWithoutADatasetFilter)
+TEST_P(Store, FullTextHitsComeBestFirstWithAndWithoutADatasetFilter)
 {
-    QTemporaryDir dir;
-    const std::string store = dir.path().toStdString() + "/store";
-    const std::string file = dir.path().toStdString() + "/a.txt";
     std::ofstream(file) << "x";
-    cvstore::Store s(store, true);
+    const auto made = store.open(true);
+    auto& s = *made;
     s.addDataset("MAIN", "");
     const cvft::Query comet = *cvcrit::parseFullText("comet");
     const std::string filler = " lorem ipsum dolor sit amet consectetur adipiscing elit sed do";
@@ -84,7 +85,8 @@ TEST(Store, FullTextHitsComeBestFirstWithAndWithoutADatasetFilter)
         EXPECT_EQ(s.searchText(comet, datasets, 1).size(), 1u);
     }
     // A new text changes the order at once, in this session and in another.
-    cvstore::Store other(store, false);
+    const auto otherStore = store.open();
+    auto& other = *otherStore;
     EXPECT_EQ(other.searchText(comet, {}, 10)[0].number, often);
     s.checkOut(once, "A", file);
     s.checkIn(once, "A", "comet comet comet comet comet");
