@@ -51,7 +51,7 @@ std::string documentVector(std::string_view name, std::string_view body)
     std::size_t written = 0;
     for (const auto* w : order) {
         written += w->first.size() + 6 + (positions ? 2 * w->second.positions.size() : 2);
-        if (written > 2 * VectorBudget)
+        if (written > VectorBudget)
             break;
         if (!out.empty())
             out += ' ';

@@ -13,8 +13,9 @@
 namespace cvpgft {
 
 // Positions PostgreSQL can hold (larger ones it sets to the largest), and
-// the most a tsvector holds; a document's words beyond that budget keep no
-// positions, and beyond twice no entry at all.
+// what this code puts in one tsvector (PostgreSQL takes at most 1 MiB): a
+// document whose words would need more keeps one position a word (no
+// phrases), and its words beyond the budget are not indexed.
 inline constexpr std::uint32_t MaxPosition = 16383;
 inline constexpr std::size_t MaxPositionsPerWord = 255;
 inline constexpr std::size_t VectorBudget = 900 * 1024;

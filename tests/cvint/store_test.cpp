@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -92,4 +93,49 @@ TEST_P(Store, FullTextHitsComeBestFirstWithAndWithoutADatasetFilter)
     s.checkIn(once, "A", "comet comet comet comet comet");
     EXPECT_EQ(s.searchText(comet, {}, 10)[0].number, once);
     EXPECT_EQ(other.searchText(comet, {}, 10)[0].number, once);
+}
+
+// Every kind of query finds the same documents on either store, and no
+// input is taken for query syntax.
+TEST_P(Store, FullTextQueriesFindTheSameDocumentsOnEitherStore)
+{
+    const auto made = store.open(true);
+    auto& s = *made;
+    s.addDataset("MAIN", "");
+    std::ofstream(file) << "x";
+    const std::map<std::string, std::string> docs = {
+        {"Annual report", "The budget for next year, the BUDGET."},
+        {"Letter", "Dear sir, thank you for the budget report"},
+        {"Notes", "Caf\xc3\xa9 menu at o'clock; back\\slash"},
+        {"Plans", "year plan for the airship hangar"},
+    };
+    for (const auto& [name, text] : docs)
+        s.addProfile("MAIN", "A", {name, "", "", "", "", ""}, file, text);
+    using Names = std::set<std::string>;
+    const std::pair<const char*, Names> cases[] = {
+        {"budget", {"Annual report", "Letter"}},
+        {"\"next year\"", {"Annual report"}},
+        {"\"year next\"", {}},
+        {"budget -letter", {"Annual report"}},
+        {"CAF\xc3\x89", {"Notes"}},
+        {"air*", {"Plans"}},
+        {"hangar OR menu", {"Notes", "Plans"}},
+        {"o'clock", {"Notes"}},
+        {"back\\slash", {"Notes"}},
+        {"report budget", {"Annual report", "Letter"}},
+        // Query syntax of either store is only punctuation here.
+        {"budget' | 'year", {"Annual report"}},
+        {"year:* & !plan", {"Plans"}},
+        {"(budget) <-> ) && !!", {"Annual report", "Letter"}},
+        {"zeppelin", {}},
+    };
+    for (const auto& [query, expected] : cases) {
+        const auto parsed = cvcrit::parseFullText(query);
+        ASSERT_TRUE(parsed) << query;
+        Names found;
+        for (const auto& hit : s.searchText(*parsed, {}, 10))
+            found.insert(hit.name);
+        EXPECT_EQ(found, expected) << query;
+        EXPECT_EQ(s.countText(*parsed, {"main"}), static_cast<std::int64_t>(expected.size())) << query;
+    }
 }
