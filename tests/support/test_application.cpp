@@ -16,7 +16,8 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strncmp(argv[1], "--pg-server=", 12) == 0)
         return pdtest::PgServer::command(argv[1] + 12);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    std::filesystem::create_directories(PD_TEST_HOME);
+    std::error_code ec;  // a test run as another login may not reach it
+    std::filesystem::create_directories(PD_TEST_HOME, ec);
     setenv("HOME", PD_TEST_HOME, 1);
     setenv("XDG_DATA_HOME", PD_TEST_HOME "/.local/share", 1);
     QApplication app(argc, argv);
