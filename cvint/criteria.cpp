@@ -236,7 +236,7 @@ std::optional<std::vector<std::string>> scopeDatasets(const cvscope_t& scope, co
             const std::string name(entry, strnlen(entry, sizeof entry));
             if (name.empty())
                 continue;
-            if (!cvstore::Store::validCode(name, CV_DATASET_MAXLEN))
+            if (!cvstore::DocumentStore::validCode(name, CV_DATASET_MAXLEN))
                 return std::nullopt;
             names.push_back(name);
         }

@@ -5,7 +5,7 @@
 
 #include "cvint/cvint.h"
 #include "cvint/fulltext_index.h"
-#include "cvint/store.h"
+#include "cvint/document_store.h"
 
 #include <array>
 #include <optional>

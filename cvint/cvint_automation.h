@@ -45,3 +45,7 @@ void PdSetDmsDialogResponder(PdDmsDialogResponder responder);
 // Makes the DMS take login as the operating-system login of this process
 // (empty: the real one again), so that one test can act as two users.
 void PdSetDmsLogin(const std::string& login);
+
+// Makes the DMS look for its string file in dir when it is neither beside
+// the program nor in a store directory (a store in a database has none).
+void PdSetDmsStringsDirectory(const std::string& dir);

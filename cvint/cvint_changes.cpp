@@ -13,7 +13,7 @@ CVRESULT CVCHANGES(std::int32_t* since, cvchange_t* changes, std::int16_t max, s
         if (!since || !changes || !count || max < 1)
             return CV_STOREFAILED;
         *count = 0;
-        const auto read = s.changes.read(s.store->db(), *since < 0 ? 0 : *since, max);
+        const auto read = s.store->changes(*since < 0 ? 0 : *since, max);
         for (const auto& c : read) {
             cvchange_t& out = changes[*count];
             std::memset(&out, 0, sizeof out);

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -200,7 +201,17 @@ CVRESULT CVPREVIEW(CVDOC doc)
         const auto versions = s.store->versions(p.id);
         if (versions.empty())
             return CV_STOREFAILED;
-        std::string text = cvstore::extractText(versions.back().path, 1u << 20).text;
+        // A store in a database: the content to a file of our own first.
+        QTemporaryDir scratch;
+        std::string file = versions.back().path;
+        if (file.empty()) {
+            file = scratch.filePath(QStringLiteral("preview.") +
+                                    QFileInfo(QString::fromStdString(versions.back().originalName)).suffix())
+                       .toStdString();
+            if (!scratch.isValid() || !s.store->fetchVersion(versions.back(), file).ok())
+                return CV_STOREFAILED;
+        }
+        std::string text = cvstore::extractText(file, 1u << 20).text;
         if (text.empty())
             text = cvtext::text(cvtext::NoTextToShow);
         PdDmsDialog d;
@@ -278,7 +289,7 @@ CVRESULT CVADD(CVDOC* doc, std::int16_t mode)
         std::string sourceFile;
         if (source)
             if (const auto versions = s.store->versions(source->id); !versions.empty())
-                sourceFile = versions.back().path;
+                sourceFile = versions.back().path.empty() ? copyToWork(s, *source, 0) : versions.back().path;
         PdDmsDialog d = profileForm("profile", cvtext::text(cvtext::AddProfileTitle), blank, false);
         d.field("dataset")->readOnly = s.dataset != CV_ALL_DATASETS;
         PdDmsField file = field("file", cvtext::text(cvtext::LabelFile), sourceFile, 0);

@@ -7,6 +7,7 @@
 #include "cvint/dms_strings.h"
 #include "cvint/records.h"
 #include "cvint/session.h"
+#include "cvint/store_location.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,8 +25,12 @@ std::string stringsFile(const Session& s, const std::string& name)
     const QString beside = program + "/" + QString::fromStdString(name);
     if (QFileInfo::exists(beside))
         return beside.toStdString();
-    const QString inStore = QString::fromStdString(s.store->directory() + "/" + name);
-    return QFileInfo::exists(inStore) ? inStore.toStdString() : beside.toStdString();
+    const std::string dir = s.store->directory();
+    const QString inStore = QString::fromStdString(dir + "/" + name);
+    if (!dir.empty() && QFileInfo::exists(inStore))
+        return inStore.toStdString();
+    const QString installed = QString::fromStdString(cvdlg::stringsDirectory() + "/" + name);
+    return QFileInfo::exists(installed) ? installed.toStdString() : beside.toStdString();
 }
 
 bool sameName(const std::string& a, const std::string& b)
@@ -110,19 +115,21 @@ CVRESULT CVLOADCORVANE(const char* command)
     const auto cmd = cvcmd::parse(command && *command ? command : nullptr);
     if (!cmd)
         return CV_STOREFAILED;
-    const auto storeDir = cvcmd::hostPath(cmd->store);
-    if (!storeDir)
+    const auto location = cvstore::locate(cmd->store);
+    if (!location)
         return CV_STOREFAILED;
     const std::string login = cvdlg::currentLogin();
     if (login.empty())
         return CV_NOTENROLLED;
     auto s = std::make_unique<Session>();
     try {
-        const bool exists = QFileInfo::exists(QString::fromStdString(*storeDir + "/corvane.db"));
+        const bool exists = cvstore::storeExists(*location);
         if (!exists && !cmd->defaultStore)
             return CV_STOREFAILED;  // a named store is made with dmsadmin, never by a typo
-        s->store = std::make_unique<cvstore::Store>(*storeDir, !exists);
-        if (!exists)
+        // A database of the DBA's making gets its tables on first use.
+        bool made = false;
+        s->store = cvstore::openStore(*location, true, cvstore::Access::ReadWrite, &made);
+        if (made)
             cvstore::populateDefaults(*s->store, login);
         // Without its texts the DMS's dialogs would be unreadable.
         if (!cvtext::load(stringsFile(*s, "corvane.ctx")))
@@ -145,7 +152,8 @@ CVRESULT CVLOADCORVANE(const char* command)
         }
         s->dataset = dataset;
         const auto work = cvcmd::hostPath(cmd->work);
-        s->workDir = work ? *work : *storeDir + "/work";
+        const std::string dir = s->store->directory();
+        s->workDir = work ? *work : dir.empty() ? QDir::homePath().toStdString() + "/cvwork" : dir + "/work";
         s->workDir += "/" + user->code;
         if (!QDir().mkpath(QString::fromStdString(s->workDir)))
             return CV_STOREFAILED;

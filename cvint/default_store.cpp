@@ -28,9 +28,9 @@ std::string fullNameOfLogin(const std::string& login)
     return gecos.substr(0, 41);
 }
 
-bool populateDefaults(Store& store, const std::string& login)
+bool populateDefaults(DocumentStore& store, const std::string& login)
 {
-    Transaction tx(store.db());
+    DocumentStore::Batch tx(store);
     if (!store.datasets().empty() || !store.users().empty())
         return false;
     store.addDataset("MAIN", "Main dataset");

@@ -4,7 +4,7 @@
 // "VIEWER" (a document viewer, files .pdf), both of the ordinary class.
 #pragma once
 
-#include "cvint/store.h"
+#include "cvint/document_store.h"
 
 #include <string>
 
@@ -17,6 +17,6 @@ std::string userCodeForLogin(const std::string& login);
 std::string fullNameOfLogin(const std::string& login);
 
 // Fills the store when it has no dataset and no user; false when it had some.
-bool populateDefaults(Store& store, const std::string& login);
+bool populateDefaults(DocumentStore& store, const std::string& login);
 
 }  // namespace cvstore

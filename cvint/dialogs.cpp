@@ -159,6 +159,17 @@ void PdSetDmsLogin(const std::string& login)
     loginOverride() = login;
 }
 
+static std::string& stringsDirectoryOverride()
+{
+    static std::string dir;
+    return dir;
+}
+
+void PdSetDmsStringsDirectory(const std::string& dir)
+{
+    stringsDirectoryOverride() = dir;
+}
+
 namespace cvdlg {
 
 std::string run(PdDmsDialog& dialog)
@@ -176,6 +187,11 @@ std::string run(PdDmsDialog& dialog)
     PdRunFramedModal(GetActiveWindow(), dialog.title.c_str(), window, [&window] { return !window.isVisible(); },
                      [&window] { window.reject(); }, true);
     return dialog.answer;
+}
+
+std::string stringsDirectory()
+{
+    return stringsDirectoryOverride();
 }
 
 std::string currentLogin()

@@ -7,8 +7,10 @@
 #include "cvint/importer.h"
 #include "cvint/records.h"
 #include "cvint/schema.h"
-#include "cvint/store.h"
+#include "cvint/pg_store.h"
 #include "cvint/store_check.h"
+#include "cvint/store_copy.h"
+#include "cvint/store_location.h"
 
 #include <QCoreApplication>
 
@@ -32,7 +34,8 @@ namespace {
 const char intro[] = R"(usage: dmsadmin [--store DIR] COMMAND ...
        dmsadmin help [COMMAND] | --help | --version
   DIR is the store directory: a DOS path (C:\CORVANE, the default) or a host
-  path, relative to the current directory unless it begins with '/'.
+  path, relative to the current directory unless it begins with '/'; or
+  pg:CONNINFO, a store in a PostgreSQL database (pg:service=office).
   "--" ends the options; what follows are arguments even if they begin with "-".
 commands:
 )";
@@ -90,7 +93,7 @@ struct Command {
     Opens opens;
     std::vector<std::string> valueOptions, flags;
     std::size_t least, most;
-    std::function<int(cvstore::Store*, const std::string& dir, const Args&)> run;
+    std::function<int(cvstore::DocumentStore*, const cvstore::StoreLocation& where, const Args&)> run;
 
     std::string usage() const { return "  dmsadmin [--store DIR] " + synopsis + "\n      " + help + "\n"; }
 };
@@ -144,19 +147,21 @@ Args parseArgs(const Command& c, const std::vector<std::string>& all)
 }
 
 // The store directory a --store value names.
-std::string storeDirectory(const std::string& value)
+cvstore::StoreLocation storeLocation(const std::string& value)
 {
     if (value.size() > cvcmd::MaxLength)
         fail("the store path is too long");
+    if (value.rfind(cvstore::PgPrefix, 0) == 0)
+        return *cvstore::locate(value);
     const bool dos = (value.size() >= 2 && value[1] == ':') || value.find('\\') != std::string::npos;
     if (!dos) {
         std::error_code ec;
-        return std::filesystem::absolute(value, ec).lexically_normal().string();
+        return {cvstore::StoreLocation::Kind::Directory, std::filesystem::absolute(value, ec).lexically_normal().string()};
     }
-    const auto dir = cvcmd::hostPath(value);
-    if (!dir)
+    const auto where = cvstore::locate(value);
+    if (!where)
         fail("cannot find the store directory " + value);
-    return *dir;
+    return *where;
 }
 
 class Progress {
@@ -204,7 +209,7 @@ void printHits(const std::vector<cvstore::Hit>& hits, std::int64_t total)
         std::cerr << counted(all, "document", "documents") << '\n';
 }
 
-std::vector<std::string> datasetList(cvstore::Store& store, const std::string& name)
+std::vector<std::string> datasetList(cvstore::DocumentStore& store, const std::string& name)
 {
     if (name.empty())
         return {};
@@ -224,7 +229,7 @@ int searchLimit(const Args& a)
     return limit;
 }
 
-int import(cvstore::Store& store, const Args& a)
+int import(cvstore::DocumentStore& store, const Args& a)
 {
     cvstore::ImportOptions options{a.words[0], a.option("author"), a.option("app"), a.option("keywords")};
     options.again = a.has("again");
@@ -275,10 +280,10 @@ int import(cvstore::Store& store, const Args& a)
     return failed || report.notTried ? 1 : 0;
 }
 
-int check(cvstore::Store& store, const Args& a)
+int check(cvstore::DocumentStore& store, const Args& a)
 {
     const bool repair = !a.has("dry-run");
-    const auto report = cvstore::checkStore(store, repair);
+    const auto report = store.check(repair);
     for (const auto& f : report.removed)
         std::cout << (repair ? "removed " : "without a document: ") << f << '\n';
     for (const auto& f : report.foreign)
@@ -293,7 +298,7 @@ int check(cvstore::Store& store, const Args& a)
     return report.missing.empty() && report.failed.empty() ? 0 : 1;
 }
 
-int exportDocument(cvstore::Store& store, const Args& a)
+int exportDocument(cvstore::DocumentStore& store, const Args& a)
 {
     bool ok = false;
     const int number = QString::fromStdString(a.words[0]).toInt(&ok);
@@ -312,20 +317,21 @@ int exportDocument(cvstore::Store& store, const Args& a)
         if (!v)
             fail("document " + a.words[0] + " has no version " + a.option("version"));
     }
-    const auto copied = cvstore::copyFile(v->path, a.words[1]);
+    const auto copied = store.fetchVersion(*v, a.words[1]);
     if (copied.targetError == EEXIST)
         fail("will not overwrite " + a.words[1]);
     if (!copied.ok())
-        fail(copied.sourceError ? copied.why(v->path)
+        fail(copied.sourceError ? copied.why(a.words[0])
                                 : "cannot write " + a.words[1] + ": " + std::strerror(copied.targetError));
     return 0;
 }
 
 std::vector<Command> commands()
 {
-    using cvstore::Store;
+    using Store = cvstore::DocumentStore;
+    using Where = cvstore::StoreLocation;
     auto list = [](auto each) {
-        return [each](Store* s, const std::string&, const Args&) {
+        return [each](Store* s, const Where&, const Args&) {
             each(*s);
             return 0;
         };
@@ -335,17 +341,21 @@ std::vector<Command> commands()
          "a new empty store; --defaults adds dataset MAIN, group STAF, you as system manager, "
          "applications TEXT and VIEWER",
          Opens::Nothing, {}, {"defaults"}, 0, 0,
-         [](Store*, const std::string& dir, const Args& a) {
-             if (std::filesystem::exists(dir + "/corvane.db"))
-                 fail("a store exists already in " + dir);
-             Store store(dir, true);
+         [](Store*, const Where& where, const Args& a) {
+             const bool pg = where.kind == Where::Kind::Postgres;
+             if (!pg && cvstore::storeExists(where))
+                 fail("a store exists already in " + where.where);
+             bool made = false;
+             const auto store = cvstore::openStore(where, true, cvstore::Access::ReadWrite, &made);
+             if (!made)
+                 fail("the database holds a store already");
              if (a.has("defaults"))
-                 cvstore::populateDefaults(store, cvdlg::currentLogin());
-             std::cout << "store created in " << dir << '\n';
+                 cvstore::populateDefaults(*store, cvdlg::currentLogin());
+             std::cout << "store created in " << (pg ? "the database" : where.where) << '\n';
              return 0;
          }},
         {"dataset", "add", "dataset add NAME [DESCRIPTION]", "a new dataset", Opens::ForWriting, {}, {}, 1, 2,
-         [](Store* s, const std::string&, const Args& a) {
+         [](Store* s, const Where&, const Args& a) {
              s->addDataset(a.words[0], a.words.size() > 1 ? a.words[1] : std::string());
              return 0;
          }},
@@ -355,7 +365,7 @@ std::vector<Command> commands()
                  std::cout << d.name << '\t' << d.count << '\t' << d.description << '\n';
          })},
         {"group", "add", "group add CODE NAME", "a new user group", Opens::ForWriting, {}, {}, 2, 2,
-         [](Store* s, const std::string&, const Args& a) {
+         [](Store* s, const Where&, const Args& a) {
              s->addGroup({a.words[0], a.words[1]});
              return 0;
          }},
@@ -365,7 +375,7 @@ std::vector<Command> commands()
          })},
         {"user", "add", "user add CODE LOGIN GROUP [--manager] [--name FULLNAME] [--dataset NAME]",
          "enrols a login of this system as a user", Opens::ForWriting, {"name", "dataset"}, {"manager"}, 3, 3,
-         [](Store* s, const std::string&, const Args& a) {
+         [](Store* s, const Where&, const Args& a) {
              s->addUser({a.words[0], a.words[1], a.option("name"), a.words[2], a.has("manager"), a.option("dataset")});
              return 0;
          }},
@@ -378,7 +388,7 @@ std::vector<Command> commands()
         {"app", "add", "app add CODE ordinary|marklist COMMAND [--ext EXTENSION] [--description TEXT]",
          "a new application; COMMAND is started with each document file as an argument", Opens::ForWriting,
          {"ext", "description"}, {}, 3, 3,
-         [](Store* s, const std::string&, const Args& a) {
+         [](Store* s, const Where&, const Args& a) {
              const std::string& kind = a.words[1];
              const char* cls = kind == "ordinary"   ? cvrec::OrdinaryClass
                                : kind == "marklist" ? cvrec::MarkListClass
@@ -398,13 +408,13 @@ std::vector<Command> commands()
          "files, or directories with every file below them; files imported before (same path, same content) "
          "are left out unless --again; texts beyond --text-limit MiB (default 64, 0: none) cannot be found",
          Opens::ForWriting, {"author", "app", "keywords", "text-limit"}, {"again"}, 2, SIZE_MAX,
-         [](Store* s, const std::string&, const Args& a) { return import(*s, a); }},
+         [](Store* s, const Where&, const Args& a) { return import(*s, a); }},
         {"search", "profile",
          "search profile [--dataset NAME] [--name PATTERN] [--keywords WORDS] [--author USER] [--app CODE] "
          "[--limit N]",
          "documents by their profiles (PATTERN with * and ?); at most N (1000) are listed", Opens::ForReading,
          {"dataset", "name", "keywords", "author", "app", "limit"}, {}, 0, 0,
-         [](Store* s, const std::string&, const Args& a) {
+         [](Store* s, const Where&, const Args& a) {
              cvstore::ProfileQuery q;
              q.namePattern = a.option("name");
              q.keywords = a.option("keywords");
@@ -418,7 +428,7 @@ std::vector<Command> commands()
          "documents by their text: words (all must occur), \"a phrase\", a OR b, -word (must not occur), "
          "prefix*; at most N (1000) are listed",
          Opens::ForReading, {"dataset", "limit"}, {}, 1, 1,
-         [](Store* s, const std::string&, const Args& a) {
+         [](Store* s, const Where&, const Args& a) {
              if (a.words[0].size() > CV_FULLTEXT_SIZE - 1)
                  fail("the query is longer than 224 characters");
              const auto match = cvcrit::parseFullText(a.words[0]);
@@ -430,17 +440,41 @@ std::vector<Command> commands()
          }},
         {"export", "", "export NUMBER TARGETFILE [--version N]",
          "copies a document's file (the latest version, or version N) to a new file", Opens::ForReading,
-         {"version"}, {}, 2, 2, [](Store* s, const std::string&, const Args& a) { return exportDocument(*s, a); }},
+         {"version"}, {}, 2, 2, [](Store* s, const Where&, const Args& a) { return exportDocument(*s, a); }},
         {"check", "", "check [--dry-run]",
          "removes document files that no document owns (left by an import that was killed) and reports "
          "documents whose file is missing; --dry-run only lists them",
          Opens::ForWriting, {}, {"dry-run"}, 0, 0,
-         [](Store* s, const std::string&, const Args& a) { return check(*s, a); }},
+         [](Store* s, const Where&, const Args& a) { return check(*s, a); }},
+        {"copy", "", "copy TARGET",
+         "copies the whole store (datasets, groups, users, applications, documents with every version, "
+         "the full-text index) into TARGET, a new store (pg:CONNINFO or a directory)",
+         Opens::ForReading, {}, {}, 1, 1,
+         [](Store* s, const Where&, const Args& a) {
+             const auto target = cvstore::locate(a.words[0]);
+             if (!target)
+                 fail("cannot find the store directory " + a.words[0]);
+             if (target->kind != Where::Kind::Postgres)
+                 fail("the target of a copy is a PostgreSQL store (pg:CONNINFO)");
+             bool made = false;
+             const auto into = cvstore::openStore(*target, true, cvstore::Access::ReadWrite, &made);
+             if (!made && (!into->datasets().empty() || !into->users().empty()))
+                 fail("the target store is not empty");
+             std::optional<Progress> progress;
+             const auto copied = cvstore::copyStore(*s, dynamic_cast<cvstore::PgStore&>(*into),
+                                                    [&](std::size_t done, std::size_t all) {
+                                                        if (!progress)
+                                                            progress.emplace(all);
+                                                        progress->step(done, {});
+                                                    });
+             std::cout << counted(copied, "document", "documents") << " copied\n";
+             return 0;
+         }},
         // Opening for writing upgrades; this only says where the store stands.
         {"upgrade", "", "upgrade", "brings an older store to this version's schema (the first writer does too)",
          Opens::ForWriting, {}, {}, 0, 0,
-         [](Store* s, const std::string&, const Args&) {
-             std::cout << "schema version " << s->db().integer("PRAGMA user_version") << "\n";
+         [](Store* s, const Where&, const Args&) {
+             std::cout << "schema version " << s->schemaVersion() << "\n";
              return 0;
          }},
     };
@@ -508,21 +542,21 @@ int run(std::vector<std::string> rest)
         std::cout << command->usage();
         return 0;
     }
-    const std::string dir = storeDirectory(storeValue);
+    const cvstore::StoreLocation where = storeLocation(storeValue);
     if (command->opens == Opens::Nothing)
-        return command->run(nullptr, dir, args);
+        return command->run(nullptr, where, args);
     if (command->opens == Opens::ForWriting) {
-        cvstore::Store store(dir, false);
-        return command->run(&store, dir, args);
+        const auto store = cvstore::openStore(where, false);
+        return command->run(store.get(), where, args);
     }
-    std::unique_ptr<cvstore::Store> store;
+    std::unique_ptr<cvstore::DocumentStore> store;
     try {
-        store = std::make_unique<cvstore::Store>(dir, false, cvstore::Access::ReadOnly);
+        store = cvstore::openStore(where, false, cvstore::Access::ReadOnly);
     } catch (const cvstore::OlderStoreError&) {
-        { cvstore::Store upgrade(dir, false); }
-        store = std::make_unique<cvstore::Store>(dir, false, cvstore::Access::ReadOnly);
+        cvstore::openStore(where, false);
+        store = cvstore::openStore(where, false, cvstore::Access::ReadOnly);
     }
-    return command->run(store.get(), dir, args);
+    return command->run(store.get(), where, args);
 }
 
 }  // namespace

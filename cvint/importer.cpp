@@ -158,13 +158,13 @@ std::vector<std::string> filesToImport(const std::vector<std::string>& paths, st
     return files;
 }
 
-ImportReport importFiles(Store& store, const ImportOptions& options, const std::vector<std::string>& files,
+ImportReport importFiles(DocumentStore& store, const ImportOptions& options, const std::vector<std::string>& files,
                          const std::function<void(std::size_t, const std::string&)>& progress)
 {
     ImportReport report;
     ReadAhead ahead(files, options.textLimit);
 
-    std::optional<Store::Batch> batch;
+    std::optional<DocumentStore::Batch> batch;
     std::chrono::steady_clock::time_point batchStart;
     std::vector<Pending> pending;
     // False when the store failed: what the batch held is not imported.
@@ -221,7 +221,7 @@ ImportReport importFiles(Store& store, const ImportOptions& options, const std::
         } catch (const std::exception& e) {
             report.failed.push_back({file, e.what()});
             // Some failures (a full disk) end the whole transaction.
-            if (batch && !store.db().inTransaction()) {
+            if (batch && !store.batchUsable()) {
                 commit();
                 report.notTried = files.size() - i - 1;
                 break;

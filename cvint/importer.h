@@ -4,7 +4,7 @@
 // that other sessions' writes wait little.
 #pragma once
 
-#include "cvint/store.h"
+#include "cvint/document_store.h"
 #include "cvint/text_extract.h"
 
 #include <chrono>
@@ -48,7 +48,7 @@ std::vector<std::string> filesToImport(const std::vector<std::string>& paths, st
 // path and content) is not imported again unless options.again. A file that
 // cannot be imported is noted and the import goes on; a failure of the
 // store itself ends it.
-ImportReport importFiles(Store& store, const ImportOptions& options, const std::vector<std::string>& files,
+ImportReport importFiles(DocumentStore& store, const ImportOptions& options, const std::vector<std::string>& files,
                          const std::function<void(std::size_t, const std::string&)>& progress = {});
 
 }  // namespace cvstore

@@ -1,7 +1,7 @@
 // The DMS tables as the fixed records that CVGETRECORD hands out.
 #pragma once
 
-#include "cvint/store.h"
+#include "cvint/document_store.h"
 
 #include <vector>
 

@@ -118,7 +118,7 @@ std::string copyToWork(Session& s, const cvstore::Profile& p, int version)
     for (const auto& each : versions)
         if (each.number == version)
             v = &each;
-    const QString suffix = QFileInfo(QString::fromStdString(v->path)).suffix();
+    const QString suffix = QFileInfo(QString::fromStdString(v->path.empty() ? v->originalName : v->path)).suffix();
     const QString dir = QString::fromStdString(s.workDir);
     if (!QDir().mkpath(dir))
         throw cvstore::StoreError("cannot create the work directory");
@@ -134,7 +134,7 @@ std::string copyToWork(Session& s, const cvstore::Profile& p, int version)
         if (!QFileInfo::exists(target))
             break;
     }
-    if (!cvstore::copyFile(v->path, target.toStdString()).ok())
+    if (!s.store->fetchVersion(*v, target.toStdString()).ok())
         throw cvstore::StoreError("cannot copy the document's file");
     return target.toStdString();
 }

@@ -3,10 +3,9 @@
 // result codes.
 #pragma once
 
-#include "cvint/change_feed.h"
 #include "cvint/criteria.h"
 #include "cvint/cvint.h"
-#include "cvint/store.h"
+#include "cvint/document_store.h"
 
 #include <map>
 #include <memory>
@@ -17,7 +16,7 @@
 namespace cvsess {
 
 struct Session {
-    std::unique_ptr<cvstore::Store> store;
+    std::unique_ptr<cvstore::DocumentStore> store;
     cvstore::User user;
     std::string dataset;  // current dataset, or "***"
     std::string workDir;  // host directory for retrieved and checked-out files
@@ -33,7 +32,6 @@ struct Session {
     std::map<CVDOC, int> chosenVersion;                      // from the versions list, for the next retrieval
     std::map<std::int16_t, std::vector<std::vector<char>>> recordLists;
     std::map<std::int16_t, std::size_t> recordCursors;
-    cvfeed::Reader changes;
 };
 
 // The session, null while the DMS is not loaded.

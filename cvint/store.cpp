@@ -3,6 +3,7 @@
 #include "cvint/ansi_text.h"
 #include "cvint/file_copy.h"
 #include "cvint/schema.h"
+#include "cvint/store_check.h"
 
 #include <QDateTime>
 #include <QString>
@@ -97,7 +98,7 @@ std::string nowText()
     return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
 }
 
-bool Store::validCode(const std::string& code, std::size_t maxLength)
+bool DocumentStore::validCode(const std::string& code, std::size_t maxLength)
 {
     return !code.empty() && code.size() <= maxLength && std::all_of(code.begin(), code.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
@@ -219,25 +220,47 @@ Store::Store(const std::string& directory, bool create, Access access)
 
 Store::~Store() = default;
 
-Store::Batch::Batch(Store& store) : store_(store), tx_(store.db_)
+std::int64_t Store::schemaVersion()
 {
-    store_.newFiles_.clear();
-    store_.fulltext_.startBatch();
+    return db_.integer("PRAGMA user_version");
 }
 
-Store::Batch::~Batch()
+void Store::beginBatch()
 {
-    store_.fulltext_.endBatch();
-    if (!committed_)
-        store_.dropNewFiles(0);  // the transaction's own destructor rolls the rows back
+    batch_.emplace(db_);
+    newFiles_.clear();
+    fulltext_.startBatch();
 }
 
-void Store::Batch::commit()
+void Store::commitBatch()
 {
-    store_.fulltext_.flush();
-    tx_.commit();
-    committed_ = true;
-    store_.newFiles_.clear();
+    fulltext_.flush();
+    batch_->commit();
+    batch_.reset();
+    fulltext_.endBatch();
+    newFiles_.clear();
+}
+
+void Store::abortBatch() noexcept
+{
+    fulltext_.endBatch();
+    dropNewFiles(0);
+    batch_.reset();  // rolls the rows back
+}
+
+std::vector<cvfeed::Change> Store::changes(std::int64_t since, int limit)
+{
+    return feed_.read(db_, since, limit);
+}
+
+CopyResult Store::fetchVersion(const Version& version, const std::string& target)
+{
+    return copyFile(version.path, target);
+}
+
+CheckReport Store::check(bool repair)
+{
+    return checkStore(*this, repair);
 }
 
 void Store::dropNewFiles(std::size_t keep)
@@ -451,13 +474,13 @@ Profile Store::requireProfile(std::int32_t number)
 std::vector<Version> Store::versions(std::int64_t profileId)
 {
     auto st = db_.prepare(
-        "SELECT version, file, original_name, created, author, size FROM versions WHERE profile_id = ? "
+        "SELECT version, file, original_name, created, author, size, source FROM versions WHERE profile_id = ? "
         "ORDER BY version");
     st.bind(1, profileId);
     std::vector<Version> out;
     while (st.step())
         out.push_back(Version{static_cast<int>(st.integer(0)), directory_ + "/" + st.text(1), st.text(2), st.text(3),
-                              st.text(4), st.integer(5)});
+                              st.text(4), st.integer(5), profileId, st.isNull(6) ? std::string() : st.text(6)});
     return out;
 }
 
@@ -556,13 +579,17 @@ void Store::index(std::int64_t profileId, const std::string& name, const std::st
     fulltext_.add(static_cast<cvft::DocId>(profileId), name + " " + keywords, text);
 }
 
+std::string Store::indexedBody(std::int64_t profileId)
+{
+    return fulltext_.bodyText(static_cast<cvft::DocId>(profileId));
+}
+
 void Store::unindex(std::int64_t profileId)
 {
     fulltext_.remove(static_cast<cvft::DocId>(profileId));
 }
 
-// Lengths count characters as the desktop's ANSI fields hold them.
-static void checkFields(const ProfileFields& f)
+void checkFields(const ProfileFields& f)
 {
     using cvansi::ansiLength;
     if (f.name.empty() || ansiLength(f.name) > 70 || f.app.size() > 8 || f.typist.size() > 8 ||

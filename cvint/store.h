@@ -1,11 +1,10 @@
-// The DMS store: one SQLite database ("corvane.db") and a document directory
-// ("documents/") in one store directory. Document numbers come from one
+// The DMS store in a directory: one SQLite database ("corvane.db") and a
+// document directory ("documents/"). Document numbers come from one
 // store-wide sequence, so a number names one document in every dataset and
 // in the all-datasets view.
 #pragma once
 
-#include "cvint/fulltext_index.h"
-#include "cvint/sqlite_db.h"
+#include "cvint/document_store.h"
 
 #include <QString>
 
@@ -18,85 +17,7 @@
 
 namespace cvstore {
 
-struct Dataset {
-    std::int64_t id = 0;
-    std::string name, description;
-    std::int64_t count = 0;
-};
-
-struct Group {
-    std::string code, name;
-};
-
-struct User {
-    std::string code, login, fullName, group;
-    bool manager = false;
-    std::string dataset;  // default dataset, may be empty
-};
-
-struct Application {
-    std::string code, appClass, description, command, extension;
-};
-
-struct Profile {
-    std::int64_t id = 0;
-    std::string dataset;
-    std::int32_t number = 0;
-    std::string name, app, author, typist, created, changed, keywords, comment, addinfo;
-    std::string checkedOutBy, checkoutPath;
-    std::int64_t revision = 0;
-    int versions = 0;
-};
-
-// The fields of a profile the user edits.
-struct ProfileFields {
-    std::string name, app, typist, keywords, comment, addinfo;
-};
-
-struct Version {
-    int number = 0;
-    std::string path;  // host path of the stored file
-    std::string originalName, created, author;
-    std::int64_t size = 0;
-};
-
-struct Hit {
-    std::string dataset;
-    std::int32_t number = 0;
-    std::string name;
-    double score = 0;
-};
-
-// Conditions of a profile search; empty fields set none.
-struct ProfileQuery {
-    std::int32_t numberFrom = 0, numberTo = 0;
-    std::string namePattern, app, author, typist;
-    std::string createdFrom, createdTo, changedFrom, changedTo;
-    std::string keywords, addinfo, comment, checkedOutBy;
-    bool onlyCheckedOut = false, onlyNotCheckedOut = false;
-};
-
-// Why an operation was refused; mapped to result codes by the interface.
-enum class Refusal { None, NotFound, Denied, CheckedOut, Changed, NoDataset, Invalid };
-
-class RefusedError : public StoreError {
-public:
-    RefusedError(Refusal why, const std::string& text) : StoreError(text), why_(why) {}
-    Refusal why() const { return why_; }
-
-private:
-    Refusal why_;
-};
-
-enum class Access { ReadWrite, ReadOnly };
-
-// A store of an older version opened read-only: it needs an upgrade first.
-class OlderStoreError : public StoreError {
-public:
-    using StoreError::StoreError;
-};
-
-class Store {
+class Store : public DocumentStore {
 public:
     // Opens the store in directory (a host path). create: make the directory
     // and an empty store when there is no database yet. Refused (StoreError
@@ -105,88 +26,70 @@ public:
     // to date writes nothing; an older one is upgraded first (not when
     // opened read-only).
     Store(const std::string& directory, bool create, Access access = Access::ReadWrite);
-    ~Store();
-    Store(const Store&) = delete;
-    Store& operator=(const Store&) = delete;
+    ~Store() override;
 
-    const std::string& directory() const { return directory_; }
+    std::string directory() const override { return directory_; }
+    std::int64_t schemaVersion() override;
     Database& db() { return db_; }
 
-    // Names: datasets at most 8 characters, user and application codes at
-    // most 8, group codes at most 4, of letters, digits, '_' and '-'.
-    static bool validCode(const std::string& code, std::size_t maxLength);
+    // The interface's operations (cvint/document_store.h).
+    std::vector<Dataset> datasets() override;
+    std::optional<Dataset> dataset(const std::string& name) override;
+    void addDataset(const std::string& name, const std::string& description) override;
 
-    std::vector<Dataset> datasets();
-    std::optional<Dataset> dataset(const std::string& name);
-    void addDataset(const std::string& name, const std::string& description);
+    std::vector<Group> groups() override;
+    void addGroup(const Group& group) override;
 
-    std::vector<Group> groups();
-    void addGroup(const Group& group);
+    std::vector<User> users() override;
+    std::optional<User> userByCode(const std::string& code) override;
+    std::optional<User> userByLogin(const std::string& login) override;
+    void addUser(const User& user) override;
 
-    std::vector<User> users();
-    std::optional<User> userByCode(const std::string& code);
-    std::optional<User> userByLogin(const std::string& login);
-    void addUser(const User& user);
+    std::vector<Application> applications() override;
+    std::optional<Application> application(const std::string& code) override;
+    void addApplication(const Application& app) override;
+    std::optional<Application> applicationForFile(const std::string& path) override;
 
-    std::vector<Application> applications();
-    std::optional<Application> application(const std::string& code);
-    void addApplication(const Application& app);
-    // The application for a file by its extension (first match), if any.
-    std::optional<Application> applicationForFile(const std::string& path);
+    std::optional<Profile> profile(std::int32_t number) override;
+    std::vector<Version> versions(std::int64_t profileId) override;
 
-    std::optional<Profile> profile(std::int32_t number);
-    std::vector<Version> versions(std::int64_t profileId);
-
-    // Adds a profile in dataset by author with file as its first version;
-    // text is what the full-text index gets. Returns the new number.
-    // The documents of dataset whose versions came from the file source, with
-    // the content hash each had.
     std::vector<std::pair<std::int32_t, std::string>> importedFrom(const std::string& dataset,
-                                                                   const std::string& source);
+                                                                   const std::string& source) override;
     std::int32_t addProfile(const std::string& dataset, const std::string& author, const ProfileFields& fields,
-                            const std::string& file, const std::string& text);
-    // Changes the fields when the profile still has the expected revision.
+                            const std::string& file, const std::string& text) override;
     void changeProfile(std::int32_t number, std::int64_t revision, const std::string& user,
-                       const ProfileFields& fields);
-    void deleteProfile(std::int32_t number, const User& user);
-    // Marks the profile checked out to user with the working copy's path.
-    void checkOut(std::int32_t number, const std::string& user, const std::string& workingPath);
-    // Imports the working file as a new version and clears the mark.
-    void checkIn(std::int32_t number, const std::string& user, const std::string& text);
-    std::int32_t copyProfile(std::int32_t number, const std::string& target, const std::string& user);
+                       const ProfileFields& fields) override;
+    void deleteProfile(std::int32_t number, const User& user) override;
+    void checkOut(std::int32_t number, const std::string& user, const std::string& workingPath) override;
+    void checkIn(std::int32_t number, const std::string& user, const std::string& text) override;
+    std::int32_t copyProfile(std::int32_t number, const std::string& target, const std::string& user) override;
 
     std::vector<Hit> searchProfiles(const ProfileQuery& query, const std::vector<std::string>& datasets,
-                                    int limit);
-    // The best matches of a full-text query (cvcrit::parseFullText), best first.
-    std::vector<Hit> searchText(const cvft::Query& query, const std::vector<std::string>& datasets, int limit);
-    // How many documents the searches would find without a limit.
-    std::int64_t countProfiles(const ProfileQuery& query, const std::vector<std::string>& datasets);
-    std::int64_t countText(const cvft::Query& query, const std::vector<std::string>& datasets);
-    std::vector<Hit> worklist(const std::string& user, int limit);
+                                    int limit) override;
+    std::vector<Hit> searchText(const cvft::Query& query, const std::vector<std::string>& datasets, int limit) override;
+    std::int64_t countProfiles(const ProfileQuery& query, const std::vector<std::string>& datasets) override;
+    std::int64_t countText(const cvft::Query& query, const std::vector<std::string>& datasets) override;
+    std::vector<Hit> worklist(const std::string& user, int limit) override;
 
-    // A write transaction of the store (BEGIN IMMEDIATE). The document files
-    // written inside it go with it: when it ends without a commit, or the
-    // commit fails, they are removed, so no file is left without its row.
-    class Batch {
-    public:
-        explicit Batch(Store& store);
-        ~Batch();
-        Batch(const Batch&) = delete;
-        Batch& operator=(const Batch&) = delete;
-        void commit();
-
-    private:
-        Store& store_;
-        Transaction tx_;
-        bool committed_ = false;
-    };
-    // As addProfile, but inside the caller's Batch; a failure undoes this
-    // profile alone (its rows and file), the batch going on, unless it was
-    // a failure that ended the transaction (the commit then fails).
-    // sha256: the file's content hash when the caller has it already.
     std::int32_t addProfileInBatch(const std::string& dataset, const std::string& author,
                                    const ProfileFields& fields, const std::string& file, const std::string& text,
-                                   const std::string& sha256 = {});
+                                   const std::string& sha256 = {}) override;
+
+    // The words of a document's text as the index holds them.
+    std::string indexedBody(std::int64_t profileId);
+
+    std::vector<cvfeed::Change> changes(std::int64_t since, int limit) override;
+    // How many times the change feed ran its query (what a poll costs).
+    std::int64_t feedQueries() const { return feed_.queries(); }
+    CopyResult fetchVersion(const Version& version, const std::string& target) override;
+    CheckReport check(bool repair) override;
+    bool batchUsable() override { return db_.inTransaction(); }
+
+protected:
+    // BEGIN IMMEDIATE: the write lock at once.
+    void beginBatch() override;
+    void commitBatch() override;
+    void abortBatch() noexcept override;
 
 private:
     std::int32_t nextNumber();
@@ -211,9 +114,8 @@ private:
     cvft::Index fulltext_{db_.handle()};
     std::set<QString> madeFolders_;
     std::vector<std::string> newFiles_;  // written in the open write transaction
+    std::optional<Transaction> batch_;
+    cvfeed::Reader feed_;
 };
-
-// The current time as the store writes it: "YYYY-MM-DD HH:MM:SS", UTC.
-std::string nowText();
 
 }  // namespace cvstore

@@ -20,14 +20,14 @@ std::vector<cvchange_t> changesAfter(std::int32_t& since, std::int16_t max = 50)
 
 std::int64_t feedQueries()
 {
-    return cvsess::current()->changes.queries();
+    return dynamic_cast<cvstore::Store&>(*cvsess::current()->store).feedQueries();
 }
 
 }  // namespace
 
 // Another connection's profile change, check-out, check-in and delete each
 // move the document up the feed with its state at the time of reading.
-TEST_F(DmsTest, ChangeFeedFollowsADocumentThroughItsLife)
+TEST_P(DmsTest, ChangeFeedFollowsADocumentThroughItsLife)
 {
     const CVDOC doc = addDocument("Memo", "first text");
     std::int32_t since = 0;
@@ -35,7 +35,7 @@ TEST_F(DmsTest, ChangeFeedFollowsADocumentThroughItsLife)
 
     // Another writer of the store (dmsadmin, another desktop).
     {
-        cvstore::Store other(storeDir, false);
+        auto& other = otherStore();
         const auto p = other.profile(doc);
         ASSERT_TRUE(p);
         cvstore::ProfileFields f{"Memo 2", p->app, p->typist, p->keywords, p->comment, p->addinfo};
@@ -47,7 +47,6 @@ TEST_F(DmsTest, ChangeFeedFollowsADocumentThroughItsLife)
     EXPECT_EQ(got[0].editSequence, got[0].sequence);
     EXPECT_STREQ(got[0].checkedOutBy, "");
 
-
     ASSERT_EQ(CVCHECKINOUT(-doc, 1), CV_OK);
     got = changesAfter(since);
     ASSERT_EQ(got.size(), 1u);
@@ -58,11 +57,14 @@ TEST_F(DmsTest, ChangeFeedFollowsADocumentThroughItsLife)
     EXPECT_EQ(since, got[0].sequence);
     EXPECT_STREQ(got[0].editedBy, "BOB") << "the profile change stays";
 
-    // Unchanged: answered without the query.
-    const auto before = feedQueries();
     EXPECT_TRUE(changesAfter(since).empty());
-    EXPECT_TRUE(changesAfter(since).empty());
-    EXPECT_EQ(feedQueries(), before);
+    if (!onPostgres()) {
+        // Unchanged: a store directory answers without the query.
+        const auto before = feedQueries();
+        EXPECT_TRUE(changesAfter(since).empty());
+        EXPECT_TRUE(changesAfter(since).empty());
+        EXPECT_EQ(feedQueries(), before);
+    }
 
     ASSERT_EQ(CVCHECKINOUT(-doc, 0), CV_OK);
     got = changesAfter(since);
@@ -79,7 +81,7 @@ TEST_F(DmsTest, ChangeFeedFollowsADocumentThroughItsLife)
 }
 
 // Many changes come in pages; a full page means the next call looks again.
-TEST_F(DmsTest, ChangeFeedPagesAndStartsOver)
+TEST_P(DmsTest, ChangeFeedPagesAndStartsOver)
 {
     std::vector<CVDOC> docs;
     for (int i = 0; i < 5; ++i) {

@@ -12,6 +12,8 @@
 
 void DmsTest::SetUp()
 {
+    store.emplace(GetParam());
+    SKIP_WITHOUT(*store);
     storeDir = drives.root('C') + "/store";
     workDir = drives.root('C') + "/work";
     launchLog = drives.root('C') + "/launched.txt";
@@ -22,7 +24,9 @@ void DmsTest::SetUp()
     }
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     {
-        cvstore::Store s(storeDir, true);
+        const auto made = GetParam() == StoreKind::Directory ? std::make_unique<cvstore::Store>(storeDir, true)
+                                                             : store->open(true);
+        auto& s = *made;
         s.addDataset("MAIN", "Main dataset");
         s.addDataset("OTHER", "Other dataset");
         s.addGroup({"STAF", "Staff"});
@@ -34,6 +38,7 @@ void DmsTest::SetUp()
         s.addApplication({"LIST", cvrec::MarkListClass, "List all", script, ""});
     }
     installStrings(storeDir);
+    PdSetDmsStringsDirectory(PD_BIN_DIR);
     PdSetDmsDialogResponder([this](PdDmsDialog& d) {
         seen.push_back(d.kind);
         if (answers.empty()) {
@@ -58,6 +63,8 @@ void DmsTest::installStrings(const std::string& dir)
 void DmsTest::TearDown()
 {
     CVEXITCORVANE();
+    second.reset();
+    PdSetDmsStringsDirectory({});
     PdSetDmsDialogResponder({});
     PdSetDmsLogin("");
     EXPECT_TRUE(answers.empty()) << "dialogs not shown: " << answers.size();
@@ -72,7 +79,8 @@ CVRESULT DmsTest::loadAs(const std::string& login)
 {
     CVEXITCORVANE();
     PdSetDmsLogin(login);
-    const std::string command = "store=" + storeDir + " work=\"" + workDir + "\"";
+    const std::string where = GetParam() == StoreKind::Directory ? storeDir : store->commandValue();
+    const std::string command = "store=" + where + " work=\"" + workDir + "\"";
     return CVLOADCORVANE(command.c_str());
 }
 
@@ -97,6 +105,13 @@ CVDOC DmsTest::addDocument(const std::string& name, const std::string& content, 
     return doc;
 }
 
+cvstore::DocumentStore& DmsTest::otherStore()
+{
+    if (!second)
+        second = GetParam() == StoreKind::Directory ? std::make_unique<cvstore::Store>(storeDir, false) : store->open();
+    return *second;
+}
+
 std::vector<std::string> DmsTest::launched(std::size_t atLeast)
 {
     std::vector<std::string> lines;
@@ -111,3 +126,5 @@ std::vector<std::string> DmsTest::launched(std::size_t atLeast)
     }
     return lines;
 }
+
+INSTANTIATE_FOR_BOTH_STORES(DmsTest);

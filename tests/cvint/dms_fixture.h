@@ -1,19 +1,22 @@
-// A loaded DMS on a temporary store with two datasets and three users, and
-// a queue of answers for its dialogs.
+// A loaded DMS on a temporary store (of each kind) with two datasets and
+// three users, and a queue of answers for its dialogs.
 #pragma once
 
 #include "cvint/cvint.h"
 #include "cvint/cvint_automation.h"
 #include "cvint/store.h"
+#include "tests/cvint/store_kinds.h"
 #include "tests/support/temp_drives.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
-class DmsTest : public ::testing::Test {
+class DmsTest : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -31,8 +34,14 @@ protected:
     static void installStrings(const std::string& dir);
     // The lines the launch script has written so far.
     std::vector<std::string> launched(std::size_t atLeast);
+    // The store through a connection of its own, as another desktop or
+    // dmsadmin has it.
+    cvstore::DocumentStore& otherStore();
+    bool onPostgres() const { return GetParam() == StoreKind::Postgres; }
 
     TempDrives drives;
+    std::optional<TestStore> store;
+    std::unique_ptr<cvstore::DocumentStore> second;
     std::string storeDir, workDir, launchLog;
     std::deque<std::pair<std::string, std::function<void(PdDmsDialog&)>>> answers;
     std::vector<std::string> seen;  // kinds of the dialogs shown

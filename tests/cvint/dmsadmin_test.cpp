@@ -1,7 +1,9 @@
 // dmsadmin builds a store from a directory of text and PDF files, and the
 // full-text search finds a word inside the PDF.
-#include "cvint/sqlite_db.h"
+#include "cvint/criteria.h"
+#include "cvint/store.h"
 #include "cvint/text_extract.h"
+#include "tests/cvint/store_kinds.h"
 
 #include <QDir>
 #include <QPageSize>
@@ -48,9 +50,21 @@ protected:
     QString docs = dir.path() + "/docs";
 };
 
+// The cases every kind of store passes.
+class AnyStoreDmsAdmin : public ::testing::TestWithParam<StoreKind> {
+protected:
+    void SetUp() override { SKIP_WITHOUT(target); }
+    TestStore target{GetParam()};
+    QTemporaryDir dir;
+    QString store = QString::fromStdString(target.value());
+    QString docs = dir.path() + "/docs";
+};
+
+INSTANTIATE_FOR_BOTH_STORES(AnyStoreDmsAdmin);
+
 }  // namespace
 
-TEST_F(DmsAdmin, BuildsADemoStoreAndFindsAWordInsideAPdf)
+TEST_P(AnyStoreDmsAdmin, BuildsADemoStoreAndFindsAWordInsideAPdf)
 {
     ASSERT_TRUE(QDir().mkpath(docs + "/sub"));
     writePdf(docs + "/airship.pdf", QStringLiteral("The zeppelin landed at dawn"));
@@ -82,7 +96,7 @@ TEST_F(DmsAdmin, BuildsADemoStoreAndFindsAWordInsideAPdf)
     EXPECT_EQ(text, "minutes of the meeting about budgets");
 }
 
-TEST_F(DmsAdmin, ManagesTablesAndRefusesBadInput)
+TEST_P(AnyStoreDmsAdmin, ManagesTablesAndRefusesBadInput)
 {
     ASSERT_EQ(dmsadmin({"--store", store, "create"}).code, 0);
     EXPECT_EQ(dmsadmin({"--store", store, "dataset", "add", "LEGAL", "Legal department"}).code, 0);
@@ -185,4 +199,52 @@ TEST_F(DmsAdmin, FollowsTheConventionsOfTheCommandLine)
     const Result twice = dmsadmin({"--store", store, "dataset", "add", "MAIN"});
     EXPECT_EQ(twice.code, 1);
     EXPECT_NE(twice.err.find("dataset MAIN exists already"), std::string::npos) << twice.err;
+}
+
+// A store directory copied into a PostgreSQL store: every document with its
+// versions, profile, check-out and text, and the numbers go on from there.
+TEST(DmsAdminCopy, CopiesAStoreDirectoryIntoPostgres)
+{
+    TestStore target(StoreKind::Postgres);
+    SKIP_WITHOUT(target);
+    QTemporaryDir dir;
+    const QString from = dir.path() + "/store", docs = dir.path() + "/docs";
+    const QString into = QString::fromStdString(target.value());
+    ASSERT_TRUE(QDir().mkpath(docs));
+    for (int i = 0; i < 5; ++i)
+        std::ofstream(QString(docs + "/note%1.txt").arg(i).toStdString()) << "note " << i << " about the zeppelin";
+    ASSERT_EQ(dmsadmin({"--store", from, "create", "--defaults"}).code, 0);
+    ASSERT_EQ(dmsadmin({"--store", from, "dataset", "add", "OLD", "Archive"}).code, 0);
+    ASSERT_EQ(dmsadmin({"--store", from, "import", "MAIN", docs}).code, 0);
+    {
+        // A second version and a check-out to carry over.
+        cvstore::Store s(from.toStdString(), false);
+        const std::string user = s.users().front().code;
+        s.checkOut(2, user, (docs + "/note4.txt").toStdString());
+        s.checkIn(2, user, "note two rewritten");
+        s.checkOut(3, user, (docs + "/note3.txt").toStdString());
+    }
+    const Result copied = dmsadmin({"--store", from, "copy", into});
+    ASSERT_EQ(copied.code, 0) << copied.err;
+    EXPECT_NE(copied.out.find("5 documents copied"), std::string::npos) << copied.out;
+    EXPECT_NE(dmsadmin({"--store", from, "copy", into}).code, 0) << "never into a store that holds documents";
+
+    const auto pg = target.open();
+    EXPECT_EQ(pg->dataset("MAIN")->count, 5);
+    EXPECT_TRUE(pg->dataset("OLD"));
+    EXPECT_EQ(pg->users().size(), 1u);
+    EXPECT_EQ(pg->applications().size(), 2u);
+    EXPECT_EQ(pg->profile(3)->checkedOutBy, pg->users().front().code);
+    const auto versions = pg->versions(pg->profile(2)->id);
+    ASSERT_EQ(versions.size(), 2u);
+    EXPECT_EQ(versions[0].originalName, "note1.txt");
+    EXPECT_EQ(pg->searchText(*cvcrit::parseFullText("zeppelin"), {}, 10).size(), 4u);
+    EXPECT_EQ(pg->searchText(*cvcrit::parseFullText("rewritten"), {}, 10).front().number, 2);
+    const QString exported = dir.path() + "/out.txt";
+    ASSERT_EQ(dmsadmin({"--store", into, "export", "2", exported, "--version", "2"}).code, 0);
+    std::ifstream in(exported.toStdString());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "note 4 about the zeppelin");
+    EXPECT_EQ(pg->importedFrom("MAIN", (docs + "/note0.txt").toStdString()).size(), 1u);
+    std::ofstream(QString(docs + "/new.txt").toStdString()) << "x";
+    EXPECT_EQ(pg->addProfile("MAIN", "X", {"new", "", "", "", "", ""}, (docs + "/new.txt").toStdString(), "x"), 6);
 }

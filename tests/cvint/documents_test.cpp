@@ -34,7 +34,7 @@ std::string retrieveLocal(CVDOC doc)
 
 }  // namespace
 
-TEST_F(DmsTest, AddRetrieveAndEndRetrieve)
+TEST_P(DmsTest, AddRetrieveAndEndRetrieve)
 {
     const CVDOC doc = addDocument("Letter", "Dear reader");
     const std::string local = retrieveLocal(doc);
@@ -64,7 +64,7 @@ TEST_F(DmsTest, AddRetrieveAndEndRetrieve)
     EXPECT_EQ(contentOf(lines[1]), "Dear reader");
 }
 
-TEST_F(DmsTest, AddRefusesAMissingFileInTheFormAndCancelAddsNothing)
+TEST_P(DmsTest, AddRefusesAMissingFileInTheFormAndCancelAddsNothing)
 {
     answer("profile", [](PdDmsDialog& d) {
         d.field("name")->value = "Ghost";
@@ -80,7 +80,7 @@ TEST_F(DmsTest, AddRefusesAMissingFileInTheFormAndCancelAddsNothing)
     EXPECT_EQ(doc, 0);
 }
 
-TEST_F(DmsTest, ChangeCommentAndAddInfoAreSaved)
+TEST_P(DmsTest, ChangeCommentAndAddInfoAreSaved)
 {
     const CVDOC doc = addDocument("Memo", "text");
     answer("profile", [](PdDmsDialog& d) {
@@ -104,7 +104,7 @@ TEST_F(DmsTest, ChangeCommentAndAddInfoAreSaved)
         d.answer = "cancel";
     });
     EXPECT_EQ(CVCOMMENT(doc), CV_CANCELLED);
-    cvstore::Store s(storeDir, false);
+    auto& s = otherStore();
     const auto p = s.profile(doc);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->name, "Memo 2");
@@ -113,23 +113,23 @@ TEST_F(DmsTest, ChangeCommentAndAddInfoAreSaved)
     EXPECT_EQ(CVCHANGE(777), CV_NOTFOUND);
 }
 
-TEST_F(DmsTest, AChangeMadeMeanwhileByAnotherUserIsNotOverwritten)
+TEST_P(DmsTest, AChangeMadeMeanwhileByAnotherUserIsNotOverwritten)
 {
     const CVDOC doc = addDocument("Shared", "text");
     answer("profile", [&](PdDmsDialog& d) {
         // Another desktop changes the profile while this form is open.
-        cvstore::Store other(storeDir, false);
+        auto& other = otherStore();
         const auto p = other.profile(doc);
         other.changeProfile(doc, p->revision, "BOB", {"Bob's name", "TEXT", "", "", "", ""});
         d.field("name")->value = "Alice's name";
         d.answer = "ok";
     });
     EXPECT_EQ(CVCHANGE(doc), CV_CHECKEDOUT);
-    cvstore::Store s(storeDir, false);
+    auto& s = otherStore();
     EXPECT_EQ(s.profile(doc)->name, "Bob's name");
 }
 
-TEST_F(DmsTest, DeleteOnlyByAuthorOrManagerAfterConfirmation)
+TEST_P(DmsTest, DeleteOnlyByAuthorOrManagerAfterConfirmation)
 {
     const CVDOC doc = addDocument("Old", "text");
     ASSERT_EQ(loadAs("bob"), CV_OK);
@@ -145,12 +145,12 @@ TEST_F(DmsTest, DeleteOnlyByAuthorOrManagerAfterConfirmation)
     EXPECT_EQ(CVDELETE(doc, 0), CV_NOTFOUND);
 }
 
-TEST_F(DmsTest, CheckOutMarksAreRespectedAndCheckInAddsAVersion)
+TEST_P(DmsTest, CheckOutMarksAreRespectedAndCheckInAddsAVersion)
 {
     const CVDOC doc = addDocument("Contract", "first text");
     ASSERT_EQ(CVCHECKINOUT(-doc, 1), CV_OK);
     EXPECT_EQ(CVCHECKINOUT(-doc, 1), CV_CHECKEDOUT);
-    cvstore::Store s(storeDir, false);
+    auto& s = otherStore();
     const std::string working = s.profile(doc)->checkoutPath;
     EXPECT_EQ(contentOf(working), "first text");
 
@@ -172,11 +172,11 @@ TEST_F(DmsTest, CheckOutMarksAreRespectedAndCheckInAddsAVersion)
     EXPECT_EQ(s.versions(s.profile(doc)->id).size(), 2u);
 }
 
-TEST_F(DmsTest, VersionsListRetrievesTheChosenVersion)
+TEST_P(DmsTest, VersionsListRetrievesTheChosenVersion)
 {
     const CVDOC doc = addDocument("Plan", "plan one");
     ASSERT_EQ(CVCHECKINOUT(-doc, 1), CV_OK);
-    cvstore::Store s(storeDir, false);
+    auto& s = otherStore();
     { std::ofstream(s.profile(doc)->checkoutPath, std::ios::trunc) << "plan two"; }
     ASSERT_EQ(CVCHECKINOUT(-doc, 0), CV_OK);
 
@@ -194,7 +194,7 @@ TEST_F(DmsTest, VersionsListRetrievesTheChosenVersion)
     EXPECT_EQ(CVACTIVATEVERSIONS(&which, "MAIN"), CV_OK);
 }
 
-TEST_F(DmsTest, GoToProfileAsksForANumberWhenNoneIsGiven)
+TEST_P(DmsTest, GoToProfileAsksForANumberWhenNoneIsGiven)
 {
     const CVDOC doc = addDocument("Invoice", "amount");
     answer("goto", [&](PdDmsDialog& d) {
@@ -219,13 +219,13 @@ TEST_F(DmsTest, GoToProfileAsksForANumberWhenNoneIsGiven)
     EXPECT_EQ(CVACTIVATE(&asked, "MAIN"), CV_NOTFOUND);
 }
 
-TEST_F(DmsTest, GlobalCopyMakesAnIndependentDocumentInTheTarget)
+TEST_P(DmsTest, GlobalCopyMakesAnIndependentDocumentInTheTarget)
 {
     const CVDOC doc = addDocument("Original", "copied words");
     CVDOC copy = doc;
     ASSERT_EQ(CVGLOBALCOPY(&copy, 3, "OTHER"), CV_OK);
     EXPECT_NE(copy, doc);
-    cvstore::Store s(storeDir, false);
+    auto& s = otherStore();
     EXPECT_EQ(s.profile(copy)->dataset, "OTHER");
     EXPECT_EQ(contentOf(retrieveLocal(copy)), "copied words");
     CVDOC again = doc;
@@ -233,7 +233,7 @@ TEST_F(DmsTest, GlobalCopyMakesAnIndependentDocumentInTheTarget)
     EXPECT_EQ(again, doc);
 }
 
-TEST_F(DmsTest, PreviewShowsTheTextReadOnly)
+TEST_P(DmsTest, PreviewShowsTheTextReadOnly)
 {
     const CVDOC doc = addDocument("Notes", "line one\nline two");
     answer("preview", [](PdDmsDialog& d) {
@@ -246,7 +246,7 @@ TEST_F(DmsTest, PreviewShowsTheTextReadOnly)
     EXPECT_EQ(CVPREVIEW(0), CV_NOTFOUND);
 }
 
-TEST_F(DmsTest, LaunchPassesTheMarkedDocumentsAsSeparateArguments)
+TEST_P(DmsTest, LaunchPassesTheMarkedDocumentsAsSeparateArguments)
 {
     const CVDOC a = addDocument("First; rm -rf", "one");
     const CVDOC b = addDocument("Second $(x)", "two");
@@ -264,10 +264,10 @@ TEST_F(DmsTest, LaunchPassesTheMarkedDocumentsAsSeparateArguments)
     EXPECT_EQ(CVLAUNCH(a, "TOOLONGCODE"), CV_STOREFAILED);
 }
 
-TEST_F(DmsTest, AnApplicationThatCannotStartIsReportedByTheDms)
+TEST_P(DmsTest, AnApplicationThatCannotStartIsReportedByTheDms)
 {
     {
-        cvstore::Store s(storeDir, false);
+        auto& s = otherStore();
         s.addApplication({"GONE", "DA", "Missing program", "/nonexistent/program --flag", "gone"});
     }
     const CVDOC doc = addDocument("Unopenable", "text");

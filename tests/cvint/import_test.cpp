@@ -1,6 +1,7 @@
 // Importing files: every file is accounted for, a failure undoes only its
 // own document, nothing is imported twice, names keep their characters.
 #include "cvint/importer.h"
+#include "cvint/store.h"
 
 #include <QTemporaryDir>
 

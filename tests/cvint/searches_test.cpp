@@ -14,7 +14,7 @@ void pick(PdDmsDialog& d, std::size_t row, const char* how)
 
 }  // namespace
 
-TEST_F(DmsTest, ProfileSearchByFormAndByCriteria)
+TEST_P(DmsTest, ProfileSearchByFormAndByCriteria)
 {
     const CVDOC budget = addDocument("Budget 2027", "x", "finance plan");
     addDocument("Holiday list", "y", "staff");
@@ -58,7 +58,7 @@ TEST_F(DmsTest, ProfileSearchByFormAndByCriteria)
     EXPECT_EQ(CVSEARCHPROFILE2(&doc, "MAIN", nullptr, nullptr, nullptr, 0), CV_CANCELLED);
 }
 
-TEST_F(DmsTest, FullTextSearchRanksAndScopeCoversDatasets)
+TEST_P(DmsTest, FullTextSearchRanksAndScopeCoversDatasets)
 {
     addDocument("Weak", "apple and many other words besides the one looked for");
     const CVDOC strong = addDocument("Strong", "apple apple apple");
@@ -103,7 +103,7 @@ TEST_F(DmsTest, FullTextSearchRanksAndScopeCoversDatasets)
     EXPECT_EQ(CVSEARCHTEXT2(&doc, "MAIN", nullptr, nullptr, "NEAR(apple", 1), CV_NOTFOUND);
 }
 
-TEST_F(DmsTest, LastResultsAreKeptUntilASearchRunsAgain)
+TEST_P(DmsTest, LastResultsAreKeptUntilASearchRunsAgain)
 {
     CVDOC doc = 0;
     EXPECT_EQ(CVSEARCHRES(&doc), CV_NOTFOUND);  // none kept yet
@@ -127,7 +127,7 @@ TEST_F(DmsTest, LastResultsAreKeptUntilASearchRunsAgain)
     EXPECT_EQ(doc, a);
 }
 
-TEST_F(DmsTest, WorklistHoldsTheUsersDocuments)
+TEST_P(DmsTest, WorklistHoldsTheUsersDocuments)
 {
     const CVDOC mine = addDocument("Mine", "text");
     ASSERT_EQ(loadAs("bob"), CV_OK);

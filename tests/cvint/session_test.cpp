@@ -19,7 +19,7 @@ std::string getData(CVDOC doc, const std::string& request, std::int16_t size = 1
 
 }  // namespace
 
-TEST_F(DmsTest, LoadsOnlyForEnrolledLoginsAndUnloads)
+TEST_P(DmsTest, LoadsOnlyForEnrolledLoginsAndUnloads)
 {
     EXPECT_EQ(CVNOTLOADED(), 0);
     EXPECT_EQ(loadAs("mallory"), CV_NOTENROLLED);
@@ -33,7 +33,7 @@ TEST_F(DmsTest, LoadsOnlyForEnrolledLoginsAndUnloads)
     EXPECT_NE(CVNOTLOADED(), 0);
 }
 
-TEST_F(DmsTest, BadCommandTextsDoNotLoad)
+TEST_P(DmsTest, BadCommandTextsDoNotLoad)
 {
     CVEXITCORVANE();
     for (const std::string& command :
@@ -45,7 +45,7 @@ TEST_F(DmsTest, BadCommandTextsDoNotLoad)
     }
 }
 
-TEST_F(DmsTest, DefaultStoreIsMadeOnDriveCForTheCurrentLogin)
+TEST_P(DmsTest, DefaultStoreIsMadeOnDriveCForTheCurrentLogin)
 {
     CVEXITCORVANE();
     PdSetDmsLogin("");
@@ -70,7 +70,7 @@ TEST_F(DmsTest, DefaultStoreIsMadeOnDriveCForTheCurrentLogin)
     EXPECT_EQ(apps, 2);
 }
 
-TEST_F(DmsTest, GetDataAnswersEveryRequestWithinTheBuffer)
+TEST_P(DmsTest, GetDataAnswersEveryRequestWithinTheBuffer)
 {
     const CVDOC doc = addDocument("Quarterly figures", "numbers");
     EXPECT_EQ(getData(0, "%D"), "MAIN");
@@ -102,7 +102,7 @@ TEST_F(DmsTest, GetDataAnswersEveryRequestWithinTheBuffer)
     EXPECT_EQ(unterminated[1], 0);
 }
 
-TEST_F(DmsTest, ChangeDatasetByNameByChoiceAndAllDatasets)
+TEST_P(DmsTest, ChangeDatasetByNameByChoiceAndAllDatasets)
 {
     EXPECT_EQ(CVCHANGEDATASET("other"), CV_OK);
     EXPECT_EQ(getData(0, "%D"), "OTHER");
@@ -123,7 +123,7 @@ TEST_F(DmsTest, ChangeDatasetByNameByChoiceAndAllDatasets)
     EXPECT_EQ(getData(0, "%D"), "MAIN");
 }
 
-TEST_F(DmsTest, NamesCrossInTheDesktopsCodePageAndAreCountedThere)
+TEST_P(DmsTest, NamesCrossInTheDesktopsCodePageAndAreCountedThere)
 {
     const CVDOC mixed = addDocument("Caf\xc3\xa9 \xe2\x82\xac \xe6\x97\xa5", "x");  // "Café € 日"
     EXPECT_EQ(getData(mixed, "%M"), "Caf\xe9 \x80 ?");
@@ -134,7 +134,7 @@ TEST_F(DmsTest, NamesCrossInTheDesktopsCodePageAndAreCountedThere)
     EXPECT_EQ(getData(full, "%M", 71), std::string(70, '\xfc'));
 }
 
-TEST_F(DmsTest, RecordsComeInTheirLayouts)
+TEST_P(DmsTest, RecordsComeInTheirLayouts)
 {
     std::vector<char> r(600, 0);
     std::vector<std::string> names;
@@ -169,7 +169,7 @@ TEST_F(DmsTest, RecordsComeInTheirLayouts)
     EXPECT_EQ(CVGETRECORD(CV_REC_USER, 1, 9, r.data(), 252), CV_STOREFAILED);             // unknown operation
 }
 
-TEST_F(DmsTest, CriteriaAndScopeAreKeptAndChecked)
+TEST_P(DmsTest, CriteriaAndScopeAreKeptAndChecked)
 {
     char qbe[CV_QBE_SIZE] = {}, comment[CV_QBECOMMENT_SIZE] = {}, full[CV_FULLTEXT_SIZE];
     std::strcpy(qbe + cvqbe::Name, "Annual rep*");
@@ -217,7 +217,7 @@ TEST_F(DmsTest, CriteriaAndScopeAreKeptAndChecked)
     EXPECT_STREQ(std::string(got.datasets[1], 8).c_str(), "OTHER");
 }
 
-TEST_F(DmsTest, ValidOptionAnswersBusyWhileInsideACall)
+TEST_P(DmsTest, ValidOptionAnswersBusyWhileInsideACall)
 {
     std::int16_t ok = 0;
     EXPECT_EQ(CVVALIDOPTION(145, &ok), CV_OK);

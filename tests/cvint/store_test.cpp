@@ -1,32 +1,37 @@
-// Two sessions writing one store at once lose nothing.
+// Two sessions writing one store at once lose nothing, on either kind of store.
 #include "cvint/criteria.h"
-#include "cvint/store.h"
-
-#include <QTemporaryDir>
+#include "tests/cvint/store_kinds.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <thread>
 
-TEST(Store, TwoWritersAtOnceGetDistinctNumbersAndLoseNoProfile)
+class Store : public testing::TestWithParam<StoreKind> {
+protected:
+    void SetUp() override { SKIP_WITHOUT(store); }
+    TestStore store{GetParam()};
+    const std::string file = store.scratch() + "/a.txt";
+};
+
+INSTANTIATE_FOR_BOTH_STORES(Store);
+
+TEST_P(Store, TwoWritersAtOnceGetDistinctNumbersAndLoseNoProfile)
 {
-    QTemporaryDir dir;
-    const std::string store = dir.path().toStdString() + "/store";
-    const std::string file = dir.path().toStdString() + "/a.txt";
     std::ofstream(file) << "shared words";
     {
-        cvstore::Store s(store, true);
-        s.addDataset("MAIN", "");
-        s.addGroup({"STAF", "Staff"});
+        const auto s = store.open(true);
+        s->addDataset("MAIN", "");
+        s->addGroup({"STAF", "Staff"});
     }
     std::vector<std::int32_t> numbers[2];
     auto writer = [&](int who) {
-        cvstore::Store s(store, false);  // a connection of its own, as a second desktop has
+        const auto s = store.open();  // a connection of its own, as a second desktop has
         for (int i = 0; i < 40; ++i)
-            numbers[who].push_back(s.addProfile("MAIN", who ? "BOB" : "ALICE",
-                                                {"doc " + std::to_string(i), "", "", "", "", ""}, file,
+            numbers[who].push_back(s->addProfile("MAIN", who ? "BOB" : "ALICE",
+                                                 {"doc " + std::to_string(i), "", "", "", "", ""}, file,
                                                 "shared words"));
     };
     std::thread a(writer, 0), b(writer, 1);
@@ -35,21 +40,20 @@ TEST(Store, TwoWritersAtOnceGetDistinctNumbersAndLoseNoProfile)
     std::set<std::int32_t> all(numbers[0].begin(), numbers[0].end());
     all.insert(numbers[1].begin(), numbers[1].end());
     EXPECT_EQ(all.size(), 80u);
-    cvstore::Store s(store, false);
-    EXPECT_EQ(s.dataset("MAIN")->count, 80);
-    EXPECT_EQ(s.searchText(*cvcrit::parseFullText("shared"), {}, 100).size(), 80u);
+    const auto s = store.open();
+    EXPECT_EQ(s->dataset("MAIN")->count, 80);
+    EXPECT_EQ(s->searchText(*cvcrit::parseFullText("shared"), {}, 100).size(), 80u);
 }
 
-TEST(Store, CheckOutByOneRefusesTheOther)
+TEST_P(Store, CheckOutByOneRefusesTheOther)
 {
-    QTemporaryDir dir;
-    const std::string store = dir.path().toStdString() + "/store";
-    const std::string file = dir.path().toStdString() + "/a.txt";
     std::ofstream(file) << "x";
-    cvstore::Store first(store, true);
+    const auto firstStore = store.open(true);
+    auto& first = *firstStore;
     first.addDataset("MAIN", "");
     const auto number = first.addProfile("MAIN", "ALICE", {"doc", "", "", "", "", ""}, file, "x");
-    cvstore::Store second(store, false);
+    const auto secondStore = store.open();
+    auto& second = *secondStore;
     first.checkOut(number, "ALICE", file);
     try {
         second.checkOut(number, "BOB", file);
@@ -60,13 +64,11 @@ TEST(Store, CheckOutByOneRefusesTheOther)
     EXPECT_EQ(second.profile(number)->checkedOutBy, "ALICE");
 }
 
-TEST(Store, FullTextHitsComeBestFirstWithAndWithoutADatasetFilter)
+TEST_P(Store, FullTextHitsComeBestFirstWithAndWithoutADatasetFilter)
 {
-    QTemporaryDir dir;
-    const std::string store = dir.path().toStdString() + "/store";
-    const std::string file = dir.path().toStdString() + "/a.txt";
     std::ofstream(file) << "x";
-    cvstore::Store s(store, true);
+    const auto made = store.open(true);
+    auto& s = *made;
     s.addDataset("MAIN", "");
     const cvft::Query comet = *cvcrit::parseFullText("comet");
     const std::string filler = " lorem ipsum dolor sit amet consectetur adipiscing elit sed do";
@@ -84,10 +86,56 @@ TEST(Store, FullTextHitsComeBestFirstWithAndWithoutADatasetFilter)
         EXPECT_EQ(s.searchText(comet, datasets, 1).size(), 1u);
     }
     // A new text changes the order at once, in this session and in another.
-    cvstore::Store other(store, false);
+    const auto otherStore = store.open();
+    auto& other = *otherStore;
     EXPECT_EQ(other.searchText(comet, {}, 10)[0].number, often);
     s.checkOut(once, "A", file);
     s.checkIn(once, "A", "comet comet comet comet comet");
     EXPECT_EQ(s.searchText(comet, {}, 10)[0].number, once);
     EXPECT_EQ(other.searchText(comet, {}, 10)[0].number, once);
+}
+
+// Every kind of query finds the same documents on either store, and no
+// input is taken for query syntax.
+TEST_P(Store, FullTextQueriesFindTheSameDocumentsOnEitherStore)
+{
+    const auto made = store.open(true);
+    auto& s = *made;
+    s.addDataset("MAIN", "");
+    std::ofstream(file) << "x";
+    const std::map<std::string, std::string> docs = {
+        {"Annual report", "The budget for next year, the BUDGET."},
+        {"Letter", "Dear sir, thank you for the budget report"},
+        {"Notes", "Caf\xc3\xa9 menu at o'clock; back\\slash"},
+        {"Plans", "year plan for the airship hangar"},
+    };
+    for (const auto& [name, text] : docs)
+        s.addProfile("MAIN", "A", {name, "", "", "", "", ""}, file, text);
+    using Names = std::set<std::string>;
+    const std::pair<const char*, Names> cases[] = {
+        {"budget", {"Annual report", "Letter"}},
+        {"\"next year\"", {"Annual report"}},
+        {"\"year next\"", {}},
+        {"budget -letter", {"Annual report"}},
+        {"CAF\xc3\x89", {"Notes"}},
+        {"air*", {"Plans"}},
+        {"hangar OR menu", {"Notes", "Plans"}},
+        {"o'clock", {"Notes"}},
+        {"back\\slash", {"Notes"}},
+        {"report budget", {"Annual report", "Letter"}},
+        // Query syntax of either store is only punctuation here.
+        {"budget' | 'year", {"Annual report"}},
+        {"year:* & !plan", {"Plans"}},
+        {"(budget) <-> ) && !!", {"Annual report", "Letter"}},
+        {"zeppelin", {}},
+    };
+    for (const auto& [query, expected] : cases) {
+        const auto parsed = cvcrit::parseFullText(query);
+        ASSERT_TRUE(parsed) << query;
+        Names found;
+        for (const auto& hit : s.searchText(*parsed, {}, 10))
+            found.insert(hit.name);
+        EXPECT_EQ(found, expected) << query;
+        EXPECT_EQ(s.countText(*parsed, {"main"}), static_cast<std::int64_t>(expected.size())) << query;
+    }
 }

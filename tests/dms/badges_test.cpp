@@ -1,6 +1,7 @@
 // The badges of document icons against a real store that another desktop
 // (another process, as another user) changes.
 #include "cvint/cvint_automation.h"
+#include "cvint/store.h"
 #include "cvint/default_store.h"
 #include "cvint/session.h"
 #include "platform/win/module.h"
@@ -223,7 +224,7 @@ TEST_F(BadgesTest, TenThousandIconsCostOneQueryATick)
     cvBadgeFeed::Tick();
 
     int statements = 0;
-    sqlite3* db = cvsess::current()->store->db().handle();
+    sqlite3* db = dynamic_cast<cvstore::Store&>(*cvsess::current()->store).db().handle();
     sqlite3_trace_v2(db, SQLITE_TRACE_STMT, CountStatement, &statements);
     cvBadgeFeed::Tick();
     EXPECT_EQ(statements, 1) << "nothing changed: the pragma only";

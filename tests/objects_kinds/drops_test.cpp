@@ -1,6 +1,7 @@
 // Drops on services and applications: the count check, which dropped icons
 // an application takes, and how it hands them to the DMS.
 #include "cvint/records.h"
+#include "cvint/store.h"
 #include "core/dtmsgs.h"
 #include "objects/cvapplic.h"
 #include "objects/cvdocum.h"

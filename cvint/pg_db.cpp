@@ -1,0 +1,245 @@
+#include "cvint/pg_db.h"
+
+#include <libpq-fe.h>
+
+#include <memory>
+
+namespace cvpg {
+
+Result::~Result()
+{
+    if (result_)
+        PQclear(result_);
+}
+
+int Result::rows() const
+{
+    return PQntuples(result_);
+}
+
+std::string Result::text(int row, int column) const
+{
+    return std::string(PQgetvalue(result_, row, column),
+                       static_cast<std::size_t>(PQgetlength(result_, row, column)));
+}
+
+std::string_view Result::bytes(int row, int column) const
+{
+    return {PQgetvalue(result_, row, column), static_cast<std::size_t>(PQgetlength(result_, row, column))};
+}
+
+std::int64_t Result::integer(int row, int column) const
+{
+    if (PQgetisnull(result_, row, column))
+        return 0;
+    return std::stoll(PQgetvalue(result_, row, column));
+}
+
+double Result::real(int row, int column) const
+{
+    if (PQgetisnull(result_, row, column))
+        return 0;
+    return std::stod(PQgetvalue(result_, row, column));
+}
+
+bool Result::isNull(int row, int column) const
+{
+    return PQgetisnull(result_, row, column) != 0;
+}
+
+std::int64_t Result::affected() const
+{
+    const char* n = PQcmdTuples(result_);
+    return n && *n ? std::stoll(n) : 0;
+}
+
+Connection::Connection(std::string conninfo) : conninfo_(std::move(conninfo))
+{
+    if (namesPassword(conninfo_))
+        throw StoreError("the store's connection names a password: keep it in the password file (~/.pgpass) "
+                         "or use peer or certificate authentication");
+    ensureConnected();
+}
+
+Connection::~Connection()
+{
+    if (conn_)
+        PQfinish(conn_);
+}
+
+void Connection::setSessionSetup(std::string sql)
+{
+    setup_ = std::move(sql);
+    if (!setup_.empty())
+        run(setup_.c_str());
+}
+
+void Connection::ensureConnected()
+{
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK)
+        return;
+    if (conn_) {
+        PQfinish(conn_);
+        conn_ = nullptr;
+    }
+    conn_ = PQconnectdb(conninfo_.c_str());
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        const std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
+        if (conn_)
+            PQfinish(conn_);
+        conn_ = nullptr;
+        throw StoreError("cannot connect to the store's database: " + why);
+    }
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    auto set = [&](const char* sql) {
+        PGresult* r = PQexec(conn_, sql);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!ok)
+            fail(r, sql);
+        PQclear(r);
+    };
+    // Times as the SQLite store writes them, whatever the server's zone.
+    set("SET TIME ZONE 'UTC'");
+    if (!setup_.empty())
+        set(setup_.c_str());
+}
+
+void Connection::fail(pg_result* result, const char* sql)
+{
+    std::string state;
+    std::string why;
+    if (result) {
+        if (const char* s = PQresultErrorField(result, PG_DIAG_SQLSTATE))
+            state = s;
+        why = PQresultErrorMessage(result);
+        PQclear(result);
+    }
+    if (why.empty() && conn_)
+        why = PQerrorMessage(conn_);
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' '))
+        why.pop_back();
+    if (conn_ && PQstatus(conn_) != CONNECTION_OK)
+        throw StoreError("lost the connection to the store's database: " + why);
+    (void)sql;
+    throw QueryError("the store's database: " + why, state);
+}
+
+Result Connection::exec(const char* sql, std::initializer_list<Param> params, bool binaryResult)
+{
+    return exec(std::string(sql), std::vector<Param>(params), binaryResult);
+}
+
+Result Connection::exec(const std::string& sql, const std::vector<Param>& params, bool binaryResult)
+{
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        reconnect();
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    values.reserve(params.size());
+    for (const auto& p : params) {
+        values.push_back(p.isNull ? nullptr : p.value.data());
+        lengths.push_back(static_cast<int>(p.value.size()));
+        formats.push_back(p.binary ? 1 : 0);
+    }
+    PGresult* r = PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
+                               lengths.data(), formats.data(), binaryResult ? 1 : 0);
+    const auto status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail(r, sql.c_str());
+    return Result(r);
+}
+
+void Connection::reconnect()
+{
+    // A transaction that was open died with the connection: never carry on
+    // half of it on a new one.
+    if (open_)
+        throw StoreError("lost the connection to the store's database");
+    ensureConnected();
+}
+
+void Connection::run(const char* sql)
+{
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        reconnect();
+    PGresult* r = PQexec(conn_, sql);
+    const auto status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail(r, sql);
+    PQclear(r);
+}
+
+void Connection::begin()
+{
+    if (open_)
+        throw StoreError("a transaction inside a transaction");
+    run("BEGIN");
+    open_ = true;
+}
+
+void Connection::commit()
+{
+    if (!open_)
+        throw StoreError("no transaction to commit");
+    if (transactionFailed()) {
+        rollback();
+        throw StoreError("the store's transaction failed and was undone");
+    }
+    open_ = false;
+    PGresult* r = PQexec(conn_, "COMMIT");
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        fail(r, "COMMIT");
+    const bool committed = std::string(PQcmdStatus(r)) == "COMMIT";
+    PQclear(r);
+    if (!committed)
+        throw StoreError("the store's transaction was undone");
+}
+
+void Connection::rollback() noexcept
+{
+    if (!open_)
+        return;
+    open_ = false;
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK)
+        PQclear(PQexec(conn_, "ROLLBACK"));
+}
+
+bool Connection::transactionFailed() const
+{
+    return !conn_ || PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) == PQTRANS_INERROR;
+}
+
+Transaction::Transaction(Connection& db) : db_(db)
+{
+    db_.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (open_)
+        db_.rollback();
+}
+
+void Transaction::commit()
+{
+    open_ = false;
+    db_.commit();
+}
+
+bool namesPassword(const std::string& conninfo)
+{
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
+    if (error)
+        PQfreemem(error);
+    if (!options)
+        return false;  // libpq names the fault when it connects
+    bool found = false;
+    for (PQconninfoOption* o = options; o->keyword; ++o)
+        if (std::string(o->keyword) == "password" && o->val && *o->val)
+            found = true;
+    PQconninfoFree(options);
+    return found;
+}
+
+}  // namespace cvpg
