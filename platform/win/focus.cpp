@@ -1,5 +1,6 @@
 // Activation, keyboard focus and mouse capture.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <algorithm>
 
 #include "platform/win/winwidget.h"
@@ -14,7 +15,17 @@ struct FocusState {
     HWND capture = nullptr;
     bool appActive = false;
     bool activating = false;
+    // The window whose activation was last asked of the host, until the host
+    // reports it active: reports about other windows that arrive meanwhile
+    // were sent before the request (a pop-up menu handing the activation
+    // back to its window, say) and would undo it.
+    HWND requested = nullptr;
+    QElapsedTimer requestedSince;
 };
+
+// How long a request waits for the host's report before reports about
+// other windows count again (a host may refuse the request).
+constexpr qint64 kRequestMs = 500;
 
 FocusState& state()
 {
@@ -55,6 +66,12 @@ void ActivateWindow(HWND hwnd, WORD how, bool fromHost)
         return;
     if (hwnd)
         hwnd = TopLevelOf(hwnd);
+    if (fromHost && s.requested) {
+        if (hwnd == s.requested || !Record(s.requested) || s.requestedSince.elapsed() > kRequestMs)
+            s.requested = nullptr;
+        else
+            return;
+    }
     if (hwnd == s.active || s.activating) {
         if (hwnd)
             raiseWithOwned(hwnd);
@@ -89,8 +106,11 @@ void ActivateWindow(HWND hwnd, WORD how, bool fromHost)
         // one stale report with a new request keeps two windows taking the
         // activation from each other for ever.
         if (QWidget* w = r->outer()) {
-            if (!fromHost)
+            if (!fromHost) {
                 w->activateWindow();
+                s.requested = hwnd;
+                s.requestedSince.start();
+            }
             if (r->frame && !GetFocus())
                 w->setFocus(Qt::OtherFocusReason);
         }

@@ -10,6 +10,7 @@
 
 #include "platform/win/gdi.h"
 #include "platform/win/window_internal.h"
+#include "platform/win/wndrecord.h"
 #include "recorder.h"
 
 namespace {
@@ -293,6 +294,23 @@ TEST(Window, OwnedPopupsKeepTheirOrderWhenTheOwnerIsActivated)
     EXPECT_EQ(GetActiveWindow(), owner);
     EXPECT_EQ(order(), before);
     DestroyWindow(owner);
+}
+
+// The host's reports of which window is active come late: one about another
+// window, sent before the program activated a window, must not undo that.
+TEST(Window, LateHostReportsDoNotUndoAnActivation)
+{
+    Recorder rec("LateReport");
+    HWND first = CreateWindow(rec.name(), "a", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr, nullptr, nullptr);
+    HWND second = CreateWindow(rec.name(), "b", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 150, nullptr, nullptr, nullptr, nullptr);
+    SetActiveWindow(second);
+    pdwin::ActivateWindow(first, WA_CLICKACTIVE, true);  // the host: it is "first" now
+    EXPECT_EQ(GetActiveWindow(), second) << "reported before the host took the request";
+    pdwin::ActivateWindow(second, WA_CLICKACTIVE, true);  // the request arrived
+    pdwin::ActivateWindow(first, WA_CLICKACTIVE, true);   // the user clicked "first"
+    EXPECT_EQ(GetActiveWindow(), first);
+    DestroyWindow(second);
+    DestroyWindow(first);
 }
 
 TEST(Window, ProgramDrawsIntoTheCaptionAndScrollBarUpdatesKeepIt)
