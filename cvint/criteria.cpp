@@ -56,7 +56,8 @@ void appendWords(std::string& out, const std::string& text)
     auto flush = [&] {
         while (!word.empty() && word.front() == '*')
             word.erase(0, 1);
-        if (!word.empty()) {
+        // A run of signs such as a middle dot is no word to the index.
+        if (hasWord(word)) {
             if (!out.empty())
                 out += ' ';
             out += word == "OR" ? "\"OR\"" : word;

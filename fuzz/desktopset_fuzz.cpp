@@ -29,10 +29,7 @@ bool boxShown = false;
 
 void Forget()
 {
-    if (cvGlobal::MainFolder != nullptr) {
-        cvGlobal::MainFolder->FlushFolderDetail();
-        delete cvGlobal::MainFolder;
-    }
+    // Deletes the main folder and, through it, everything in it.
     cvGlobal::PdResetGlobals();
     cvGlobalMenu::menuarray.flush(TShouldDelete::Delete);
     cvFolderIcon::PdResetFolders();

@@ -106,6 +106,12 @@ TEST(ProfileCriteria, FullTextKeepsEveryCriteriaWordATerm)
     q.keywords = "OR";
     ASSERT_TRUE(cvcrit::qbeToFullText(q));
     EXPECT_TRUE(cvcrit::parseFullText(*cvcrit::qbeToFullText(q)));
+    // Signs outside ASCII that are no letters are no words either.
+    q = {};
+    q.namePattern = "\xB7";
+    EXPECT_FALSE(cvcrit::qbeToFullText(q));
+    q.keywords = "caf\xC3\xA9";
+    EXPECT_EQ(cvcrit::qbeToFullText(q), "caf\xC3\xA9") << "the sign is left out, the word kept";
 }
 
 TEST(SearchScope, DatasetsCovered)

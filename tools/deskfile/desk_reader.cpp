@@ -44,11 +44,9 @@ struct ClosingFile {
 
 DeskReader::~DeskReader()
 {
-    if (cvGlobal::MainFolder != nullptr) {
-        cvGlobal::MainFolder->FlushFolderDetail();
-        delete cvGlobal::MainFolder;
-        cvGlobal::MainFolder = nullptr;
-    }
+    // A folder deletes what it holds.
+    delete cvGlobal::MainFolder;
+    cvGlobal::MainFolder = nullptr;
     cvGlobal::DeleteGlobalVars();
 }
 
