@@ -27,8 +27,8 @@ const char* const WordBlocks =
 const char* const TermBlocks =
     "SELECT id, last_doc, count, max_count, min_length FROM ft_blocks WHERE term = ? ORDER BY last_doc";
 const char* const PrefixWords = "SELECT id FROM ft_terms WHERE term >= ? AND term < ?";
-const char* const BeginRead = "SAVEPOINT ft_search";
-const char* const EndRead = "RELEASE ft_search";
+const char* const BeginRead = "BEGIN";
+const char* const EndRead = "COMMIT";
 const char* const Stats = "SELECT docs, words FROM ft_stats WHERE id = 1";
 
 [[noreturn]] void damaged()
@@ -627,6 +627,27 @@ private:
     Statements sql_;
 };
 
+Index::Reading::Reading(Index& index)
+{
+    if (!sqlite3_get_autocommit(index.db_))
+        return;
+    index.sql(BeginRead).run();
+    index_ = &index;
+}
+
+Index::Reading::~Reading()
+{
+    if (!index_)
+        return;
+    try {
+        index_->sql(EndRead).run();
+    } catch (const cvstore::StoreError&) {
+        // Ending a read transaction cannot fail in a way that loses anything;
+        // one left open would end with the connection's next write.
+        sqlite3_exec(index_->db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 void Index::prepareSearch()
 {
     for (const char* text : {BlockDocs, BlockPositions, WordBlocks, TermBlocks, PrefixWords, BeginRead, EndRead, Stats})
@@ -637,20 +658,7 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
 {
     if (pendingSet_.size())
         flush();
-    // One read transaction: every statement sees the same index.
-    sql(BeginRead).run();
-    struct Release {
-        Sql& release;
-        ~Release()
-        {
-            try {
-                release.run();
-            } catch (const cvstore::StoreError&) {
-                // A read-only savepoint always releases; nothing to undo.
-            }
-        }
-    } release{sql(EndRead)};
-
+    const Reading reading(*this);
     auto& stats = sql(Stats);
     stats.reset();
     if (!stats.step())

@@ -812,28 +812,39 @@ std::int64_t Store::countProfiles(const ProfileQuery& q, const std::vector<std::
 
 std::int64_t Store::countText(const cvft::Query& query, const std::vector<std::string>& datasets)
 {
-    const auto all = fulltext_.search(query, SIZE_MAX, [&](cvft::DocId doc) { return inDatasets(doc, datasets); });
+    const cvft::Index::Reading reading(fulltext_);
+    const auto all = fulltext_.search(query, SIZE_MAX, datasetFilter(datasets));
     return static_cast<std::int64_t>(all.size());
 }
 
-bool Store::inDatasets(std::int64_t profileId, const std::vector<std::string>& datasets)
+std::function<bool(cvft::DocId)> Store::datasetFilter(const std::vector<std::string>& datasets)
 {
     if (datasets.empty())
-        return true;
-    auto& st = db_.cached("SELECT d.name FROM profiles p JOIN datasets d ON d.id = p.dataset_id WHERE p.id = ?");
-    st.bind(1, profileId);
-    const bool in = st.step() && std::any_of(datasets.begin(), datasets.end(), [&](const std::string& name) {
-                        return QString::fromStdString(name).compare(QString::fromStdString(st.text(0)),
-                                                                    Qt::CaseInsensitive) == 0;
-                    });
-    st.reset();
-    return in;
+        return {};
+    // Names resolved once, so that a candidate costs one look-up by key.
+    std::vector<std::int64_t> ids;
+    auto all = db_.prepare("SELECT id, name FROM datasets");
+    while (all.step()) {
+        const QString name = QString::fromStdString(all.text(1));
+        if (std::any_of(datasets.begin(), datasets.end(), [&](const std::string& wanted) {
+                return QString::fromStdString(wanted).compare(name, Qt::CaseInsensitive) == 0;
+            }))
+            ids.push_back(all.integer(0));
+    }
+    return [this, ids = std::move(ids)](cvft::DocId doc) {
+        auto& st = db_.cached("SELECT dataset_id FROM profiles WHERE id = ?");
+        st.bind(1, std::int64_t{doc});
+        const bool in = st.step() && std::find(ids.begin(), ids.end(), st.integer(0)) != ids.end();
+        st.reset();
+        return in;
+    };
 }
 
 std::vector<Hit> Store::searchText(const cvft::Query& query, const std::vector<std::string>& datasets, int limit)
 {
-    const auto ranked = fulltext_.search(query, static_cast<std::size_t>(std::max(limit, 0)),
-                                         [&](cvft::DocId doc) { return inDatasets(doc, datasets); });
+    const cvft::Index::Reading reading(fulltext_);
+    const auto ranked =
+        fulltext_.search(query, static_cast<std::size_t>(std::max(limit, 0)), datasetFilter(datasets));
     auto& profile = db_.cached(
         "SELECT d.name, p.number, p.name FROM profiles p JOIN datasets d ON d.id = p.dataset_id WHERE p.id = ?");
     std::vector<Hit> hits;

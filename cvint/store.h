@@ -202,8 +202,8 @@ private:
     void dropNewFiles(std::size_t keep);
     void index(std::int64_t profileId, const std::string& name, const std::string& keywords, const std::string& text);
     void unindex(std::int64_t profileId);
-    // Whether the profile is in one of datasets (empty: any).
-    bool inDatasets(std::int64_t profileId, const std::vector<std::string>& datasets);
+    // Whether a profile is in one of datasets; none when datasets is empty (any).
+    std::function<bool(cvft::DocId)> datasetFilter(const std::vector<std::string>& datasets);
     Profile requireProfile(std::int32_t number);
 
     std::string directory_;
