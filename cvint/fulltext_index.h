@@ -98,6 +98,7 @@ private:
         DocId lastDoc;  // 0: unknown
         std::int64_t tailBlock;
         std::size_t tailCount;
+        Bounds tailBounds;
     };
     TermState* termState(const std::string& term);
     static void forgetTerms(void* index);

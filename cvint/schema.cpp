@@ -81,6 +81,8 @@ const SchemaStep steps[] = {
     {3, cvft::schema, cvft::indexFromFts5Table},
     // Who changed a profile last, and the change feed the desktops poll.
     {4, cvfeed::schema},
+    // The full-text blocks' exact bounds and shorter documents.
+    {5, "", cvft::boundBlocks},
 };
 
 bool hasTable(Database& db, const char* name)
