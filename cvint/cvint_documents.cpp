@@ -200,7 +200,7 @@ CVRESULT CVPREVIEW(CVDOC doc)
         const auto versions = s.store->versions(p.id);
         if (versions.empty())
             return CV_STOREFAILED;
-        std::string text = cvstore::extractText(versions.back().path, 1u << 20).text;
+        std::string text = cvstore::extractStoredText(versions.back().path, versions.back().deflated, 1u << 20).text;
         if (text.empty())
             text = cvtext::text(cvtext::NoTextToShow);
         PdDmsDialog d;
@@ -278,7 +278,8 @@ CVRESULT CVADD(CVDOC* doc, std::int16_t mode)
         std::string sourceFile;
         if (source)
             if (const auto versions = s.store->versions(source->id); !versions.empty())
-                sourceFile = versions.back().path;
+                // A deflated file is offered as a plain work copy.
+                sourceFile = versions.back().deflated ? copyToWork(s, *source, 0) : versions.back().path;
         PdDmsDialog d = profileForm("profile", cvtext::text(cvtext::AddProfileTitle), blank, false);
         d.field("dataset")->readOnly = s.dataset != CV_ALL_DATASETS;
         PdDmsField file = field("file", cvtext::text(cvtext::LabelFile), sourceFile, 0);

@@ -312,7 +312,7 @@ int exportDocument(cvstore::Store& store, const Args& a)
         if (!v)
             fail("document " + a.words[0] + " has no version " + a.option("version"));
     }
-    const auto copied = cvstore::copyFile(v->path, a.words[1]);
+    const auto copied = cvstore::copyStoredFile(v->path, v->deflated, a.words[1]);
     if (copied.targetError == EEXIST)
         fail("will not overwrite " + a.words[1]);
     if (!copied.ok())

@@ -134,7 +134,7 @@ std::string copyToWork(Session& s, const cvstore::Profile& p, int version)
         if (!QFileInfo::exists(target))
             break;
     }
-    if (!cvstore::copyFile(v->path, target.toStdString()).ok())
+    if (!cvstore::copyStoredFile(v->path, v->deflated, target.toStdString()).ok())
         throw cvstore::StoreError("cannot copy the document's file");
     return target.toStdString();
 }

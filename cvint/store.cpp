@@ -451,13 +451,13 @@ Profile Store::requireProfile(std::int32_t number)
 std::vector<Version> Store::versions(std::int64_t profileId)
 {
     auto st = db_.prepare(
-        "SELECT version, file, original_name, created, author, size FROM versions WHERE profile_id = ? "
+        "SELECT version, file, deflated, original_name, created, author, size FROM versions WHERE profile_id = ? "
         "ORDER BY version");
     st.bind(1, profileId);
     std::vector<Version> out;
     while (st.step())
-        out.push_back(Version{static_cast<int>(st.integer(0)), directory_ + "/" + st.text(1), st.text(2), st.text(3),
-                              st.text(4), st.integer(5)});
+        out.push_back(Version{static_cast<int>(st.integer(0)), directory_ + "/" + st.text(1), st.integer(2) != 0,
+                              st.text(3), st.text(4), st.text(5), st.integer(6)});
     return out;
 }
 
@@ -494,10 +494,10 @@ std::int32_t Store::nextNumber()
 }
 
 // Copies source into the document directory under a new name of its own
-// (never over a file there: it may be another document's); returns the
-// store-relative name and the content hash.
-std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std::int64_t profileId, int version,
-                                                     const std::string& source, const std::string& sha256)
+// (never over a file there: it may be another document's), deflated where
+// that saves room.
+Store::StoredFile Store::storeFile(std::int64_t datasetId, std::int64_t profileId, int version,
+                                   const std::string& source, const std::string& sha256)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(source, ec))
@@ -520,7 +520,7 @@ std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std
     for (int n = 1; n < 100; ++n) {
         const std::string relative = stem + (n == 1 ? "" : "-" + std::to_string(n)) + suffix;
         const std::string target = directory_ + "/" + relative;
-        const CopyResult copied = copyFile(source, target, sha256.empty());
+        const CopyResult copied = copyDeflated(source, target, sha256.empty());
         if (copied.targetError == EEXIST)
             continue;
         if (copied.sourceError)
@@ -528,7 +528,7 @@ std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std
         if (!copied.ok())
             throw StoreError(copied.why(source));
         newFiles_.push_back(target);
-        return {relative, sha256.empty() ? copied.sha256 : sha256};
+        return {relative, sha256.empty() ? copied.sha256 : sha256, copied.deflated, copied.plainSize};
     }
     throw StoreError("cannot find a free name for " + stem + " in the store");
 }
@@ -536,17 +536,17 @@ std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std
 void Store::writeVersion(std::int64_t profileId, std::int64_t datasetId, int version, const std::string& author,
                          const std::string& file, const std::string& knownHash)
 {
-    const auto [relative, sha256] = storeFile(datasetId, profileId, version, file, knownHash);
+    const StoredFile stored = storeFile(datasetId, profileId, version, file, knownHash);
     std::error_code ec;
-    const auto size = std::filesystem::file_size(directory_ + "/" + relative, ec);
     auto& st = db_.cached(
-        "INSERT INTO versions(profile_id, version, file, original_name, created, author, size, source, sha256) "
-        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    st.bind(1, profileId).bind(2, std::int64_t{version}).bind(3, relative);
+        "INSERT INTO versions(profile_id, version, file, original_name, created, author, size, source, sha256, "
+        "deflated) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    st.bind(1, profileId).bind(2, std::int64_t{version}).bind(3, stored.relative);
     // The name as text: bytes that are not UTF-8 become replacement marks.
     st.bind(4, QString::fromStdString(std::filesystem::path(file).filename().string()).toStdString());
-    st.bind(5, nowText()).bind(6, author).bind(7, static_cast<std::int64_t>(ec ? 0 : size));
-    st.bindBlob(8, std::filesystem::absolute(file, ec).string()).bind(9, sha256).run();
+    st.bind(5, nowText()).bind(6, author).bind(7, stored.size);
+    st.bindBlob(8, std::filesystem::absolute(file, ec).string()).bind(9, stored.sha256);
+    st.bind(10, std::int64_t{stored.deflated}).run();
 }
 
 void Store::index(std::int64_t profileId, const std::string& name, const std::string& keywords,
@@ -722,7 +722,24 @@ std::int32_t Store::copyProfile(std::int32_t number, const std::string& target, 
         throw StoreError("document " + std::to_string(number) + " has no file");
     const std::string text = fulltext_.bodyText(static_cast<cvft::DocId>(p.id));
     const ProfileFields fields{p.name, p.app, p.typist, p.keywords, p.comment, p.addinfo};
-    const auto copy = addProfileInBatch(target, user, fields, files.back().path, text);
+    const Version& v = files.back();
+    if (!v.deflated) {
+        const auto copy = addProfileInBatch(target, user, fields, v.path, text);
+        tx.commit();
+        return copy;
+    }
+    // The copy is stored from the plain bytes, as any new file is; inside
+    // the write transaction no other writer uses the same name.
+    const std::string plain = directory_ + "/copy-" + std::to_string(p.id) + ".tmp";
+    ::unlink(plain.c_str());
+    const CopyResult out = copyStoredFile(v.path, true, plain);
+    if (!out.ok())
+        throw StoreError(out.why(v.path));
+    struct Remove {
+        const std::string& path;
+        ~Remove() { ::unlink(path.c_str()); }
+    } remove{plain};
+    const auto copy = addProfileInBatch(target, user, fields, plain, text);
     tx.commit();
     return copy;
 }

@@ -56,6 +56,7 @@ struct ProfileFields {
 struct Version {
     int number = 0;
     std::string path;  // host path of the stored file
+    bool deflated = false;  // the file holds its bytes deflated: read it through copyStoredFile
     std::string originalName, created, author;
     std::int64_t size = 0;
 };
@@ -193,8 +194,14 @@ private:
     std::optional<std::int64_t> idOfDataset(const std::string& name);
     bool hasApplication(const std::string& code);
     bool hasGroup(const std::string& code);
-    std::pair<std::string, std::string> storeFile(std::int64_t datasetId, std::int64_t profileId, int version,
-                                                  const std::string& source, const std::string& sha256);
+    struct StoredFile {
+        std::string relative, sha256;
+        bool deflated;
+        std::int64_t size;  // of the plain bytes
+    };
+    // sha256: the source's hash when the caller has it already.
+    StoredFile storeFile(std::int64_t datasetId, std::int64_t profileId, int version, const std::string& source,
+                         const std::string& sha256);
     void writeVersion(std::int64_t profileId, std::int64_t datasetId, int version, const std::string& author,
                       const std::string& file, const std::string& sha256 = {});
     // Removes the document files written since the first `keep` of this
