@@ -201,10 +201,10 @@ CVRESULT CVPREVIEW(CVDOC doc)
         const auto versions = s.store->versions(p.id);
         if (versions.empty())
             return CV_STOREFAILED;
-        // A store in a database: the content to a file of our own first.
+        // Content in a database or kept deflated: to a plain file of our own first.
         QTemporaryDir scratch;
         std::string file = versions.back().path;
-        if (file.empty()) {
+        if (file.empty() || versions.back().deflated) {
             file = scratch.filePath(QStringLiteral("preview.") +
                                     QFileInfo(QString::fromStdString(versions.back().originalName)).suffix())
                        .toStdString();
@@ -289,7 +289,9 @@ CVRESULT CVADD(CVDOC* doc, std::int16_t mode)
         std::string sourceFile;
         if (source)
             if (const auto versions = s.store->versions(source->id); !versions.empty())
-                sourceFile = versions.back().path.empty() ? copyToWork(s, *source, 0) : versions.back().path;
+                // Content in a database or kept deflated is offered as a plain work copy.
+                sourceFile = versions.back().path.empty() || versions.back().deflated ? copyToWork(s, *source, 0)
+                                                                                     : versions.back().path;
         PdDmsDialog d = profileForm("profile", cvtext::text(cvtext::AddProfileTitle), blank, false);
         d.field("dataset")->readOnly = s.dataset != CV_ALL_DATASETS;
         PdDmsField file = field("file", cvtext::text(cvtext::LabelFile), sourceFile, 0);

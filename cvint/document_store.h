@@ -54,6 +54,7 @@ struct ProfileFields {
 struct Version {
     int number = 0;
     std::string path;  // host path of the stored file; empty when the database holds the content
+    bool deflated = false;  // the file holds its bytes deflated: read them through fetchVersion
     std::string originalName, created, author;
     std::int64_t size = 0;
     std::int64_t profileId = 0;

@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace cvstore {
 
@@ -141,6 +143,218 @@ CopyResult copyFile(const std::string& source, const std::string& target, bool h
     else if (digest)
         result.sha256 = digest->result().toHex().toStdString();
     return result;
+}
+
+namespace {
+
+constexpr std::size_t Piece = 64 * 1024;
+// zlib's window bits for the gzip form, so that stored files open with
+// everyday tools too.
+constexpr int GzipWindow = 15 + 16;
+
+// Reads up to size bytes (fewer only at the end); the count, or -1 with errno.
+ssize_t readUpTo(int fd, char* data, std::size_t size)
+{
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, data + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+bool worthDeflating(const char* data, std::size_t size)
+{
+    if (size == 0)
+        return false;
+    std::vector<Bytef> out(compressBound(static_cast<uLong>(size)));
+    uLongf length = static_cast<uLongf>(out.size());
+    return compress2(out.data(), &length, reinterpret_cast<const Bytef*>(data), static_cast<uLong>(size),
+                     Z_BEST_SPEED) == Z_OK &&
+           length * 10 <= size * 9;
+}
+
+// A zlib stream that hands what it makes to a writer.
+class Deflater {
+public:
+    Deflater()
+    {
+        ok_ = deflateInit2(&z_, Z_BEST_SPEED, Z_DEFLATED, GzipWindow, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~Deflater() { deflateEnd(&z_); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // false: writing failed (errno set).
+    bool add(int fd, const char* data, std::size_t size, bool last)
+    {
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        z_.avail_in = static_cast<uInt>(size);
+        int rc = Z_OK;
+        do {
+            z_.next_out = out_;
+            z_.avail_out = sizeof out_;
+            rc = deflate(&z_, last ? Z_FINISH : Z_NO_FLUSH);
+            if (rc == Z_STREAM_ERROR) {
+                errno = EIO;
+                return false;
+            }
+            if (!writeAll(fd, reinterpret_cast<const char*>(out_), static_cast<ssize_t>(sizeof out_ - z_.avail_out)))
+                return false;
+        } while (z_.avail_out == 0 || (last && rc != Z_STREAM_END));
+        return true;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    z_stream z_{};
+    bool ok_ = false;
+    Bytef out_[Piece];
+};
+
+// Calls sink with the plain bytes of a stored file; the errno of reading
+// it (EIO for malformed bytes), else 0. sink returns false to stop.
+template <class Sink>
+int readPlain(int fd, bool deflated, Sink&& sink)
+{
+    if (!deflated)
+        return readAll(fd, sink);
+    z_stream z{};
+    if (inflateInit2(&z, GzipWindow) != Z_OK)
+        return ENOMEM;
+    struct End {
+        z_stream& z;
+        ~End() { inflateEnd(&z); }
+    } end{z};
+    std::vector<Bytef> out(Piece);
+    int rc = Z_OK;
+    bool stopped = false;
+    const int error = readAll(fd, [&](const char* data, ssize_t n) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        z.avail_in = static_cast<uInt>(n);
+        // Until the piece is used up and zlib holds nothing more back.
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            rc = inflate(&z, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && z.avail_in == 0))
+                return false;
+            if (!sink(reinterpret_cast<const char*>(out.data()), static_cast<ssize_t>(out.size() - z.avail_out))) {
+                stopped = true;
+                return false;
+            }
+        } while (rc != Z_STREAM_END && (z.avail_in > 0 || z.avail_out == 0));
+        return rc != Z_STREAM_END;
+    });
+    if (error || stopped)
+        return error;
+    // Whatever follows the end, or an end that never came, is damage.
+    if (rc != Z_STREAM_END || z.avail_in > 0)
+        return EIO;
+    char extra = 0;
+    return ::read(fd, &extra, 1) == 0 ? 0 : EIO;
+}
+
+}  // namespace
+
+CopyResult copyDeflated(const std::string& source, const std::string& target, bool hash)
+{
+    CopyResult result;
+    Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) {
+        result.sourceError = errno;
+        return result;
+    }
+    std::vector<char> first(Piece);
+    const ssize_t got = readUpTo(in.get(), first.data(), first.size());
+    if (got < 0) {
+        result.sourceError = errno;
+        return result;
+    }
+    Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (out.get() < 0) {
+        result.targetError = errno;
+        return result;
+    }
+    std::optional<QCryptographicHash> digest;
+    if (hash)
+        digest.emplace(QCryptographicHash::Sha256);
+    const auto size = static_cast<std::size_t>(got);
+    std::optional<Deflater> deflater;
+    if (worthDeflating(first.data(), size))
+        deflater.emplace();
+    result.deflated = deflater && deflater->ok();
+    auto put = [&](const char* data, std::size_t n, bool last) {
+        if (digest)
+            digest->addData(QByteArrayView(data, static_cast<qsizetype>(n)));
+        result.plainSize += static_cast<std::int64_t>(n);
+        if (result.deflated ? deflater->add(out.get(), data, n, last)
+                            : writeAll(out.get(), data, static_cast<ssize_t>(n)))
+            return true;
+        result.targetError = errno;
+        return false;
+    };
+    // The first piece went short only at the end of the source.
+    if (put(first.data(), size, size < first.size()) && size == first.size())
+        result.sourceError = readAll(in.get(), [&](const char* data, ssize_t n) {
+            return put(data, static_cast<std::size_t>(n), false);
+        });
+    if (result.ok() && result.deflated && size == first.size())
+        put(nullptr, 0, true);
+    if (!out.close() && !result.targetError)
+        result.targetError = errno;
+    if (!result.ok())
+        ::unlink(target.c_str());
+    else if (digest)
+        result.sha256 = digest->result().toHex().toStdString();
+    return result;
+}
+
+CopyResult copyStoredFile(const std::string& stored, bool deflated, const std::string& target)
+{
+    if (!deflated)
+        return copyFile(stored, target);
+    CopyResult result;
+    Fd in(::open(stored.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) {
+        result.sourceError = errno;
+        return result;
+    }
+    Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (out.get() < 0) {
+        result.targetError = errno;
+        return result;
+    }
+    result.sourceError = readPlain(in.get(), true, [&](const char* data, ssize_t n) {
+        if (writeAll(out.get(), data, n))
+            return true;
+        result.targetError = errno;
+        return false;
+    });
+    if (!out.close() && !result.targetError)
+        result.targetError = errno;
+    if (!result.ok())
+        ::unlink(target.c_str());
+    return result;
+}
+
+std::optional<std::string> readStoredFile(const std::string& stored, bool deflated)
+{
+    Fd in(::open(stored.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return std::nullopt;
+    std::string out;
+    const int error = readPlain(in.get(), deflated, [&](const char* data, ssize_t n) {
+        out.append(data, static_cast<std::size_t>(n));
+        return true;
+    });
+    return error ? std::nullopt : std::optional<std::string>(std::move(out));
 }
 
 std::string sha256OfFile(const std::string& path)

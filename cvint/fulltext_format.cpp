@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace cvft {
 
 
@@ -67,13 +69,17 @@ void putVarint(std::string& out, std::uint64_t v)
 }
 
 
+// A document's step and whether it counts the word more than once share a
+// number: most count it once.
 EncodedBlock encodeBlock(const Entry* begin, const Entry* end, DocId after)
 {
     EncodedBlock out;
     DocId previous = after;
     for (const Entry* e = begin; e != end; ++e) {
-        putVarint(out.docs, e->doc - previous);
-        putVarint(out.docs, e->positions.size());
+        const std::uint64_t count = e->positions.size();
+        putVarint(out.docs, (std::uint64_t{e->doc - previous} << 1) | (count > 1 ? 1 : 0));
+        if (count > 1)
+            putVarint(out.docs, count - 2);
         putVarint(out.docs, e->length);
         previous = e->doc;
         std::uint32_t last = 0;
@@ -85,6 +91,59 @@ EncodedBlock encodeBlock(const Entry* begin, const Entry* end, DocId after)
     return out;
 }
 
+namespace {
+
+// Beyond this many, neighbours are merged into one point that bounds both.
+constexpr std::size_t MaxBoundPoints = 8;
+
+}  // namespace
+
+Bounds boundsOf(const Entry* begin, const Entry* end, const Bounds& previous)
+{
+    Bounds all = previous;
+    for (const Entry* e = begin; e != end; ++e)
+        all.push_back(BoundPoint{static_cast<std::uint32_t>(e->positions.size()), e->length});
+    std::sort(all.begin(), all.end(), [](const BoundPoint& a, const BoundPoint& b) {
+        return a.count > b.count || (a.count == b.count && a.length < b.length);
+    });
+    Bounds out;
+    for (const auto& p : all)
+        if (out.empty() || p.length < out.back().length)
+            out.push_back(p);
+    while (out.size() > MaxBoundPoints) {
+        Bounds merged;
+        for (std::size_t i = 0; i < out.size(); i += 2)
+            merged.push_back(i + 1 < out.size() ? BoundPoint{out[i].count, out[i + 1].length} : out[i]);
+        out = std::move(merged);
+    }
+    return out;
+}
+
+std::string encodeBounds(const Bounds& bounds)
+{
+    std::string out;
+    for (const auto& p : bounds) {
+        putVarint(out, p.count);
+        putVarint(out, p.length);
+    }
+    return out;
+}
+
+bool decodeBounds(std::string_view bytes, Bounds& out)
+{
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    out.clear();
+    std::uint64_t count = 0, length = 0;
+    while (p < end) {
+        if (!getVarint(p, end, count) || !getVarint(p, end, length) || count == 0 || count > UINT32_MAX ||
+            length > UINT32_MAX || out.size() == BlockSize)
+            return false;
+        out.push_back(BoundPoint{static_cast<std::uint32_t>(count), static_cast<std::uint32_t>(length)});
+    }
+    return !out.empty();
+}
+
 bool decodeDocs(std::string_view bytes, std::vector<DocId>& docs, std::vector<std::uint32_t>& counts,
                 std::vector<std::uint32_t>& lengths)
 {
@@ -93,10 +152,13 @@ bool decodeDocs(std::string_view bytes, std::vector<DocId>& docs, std::vector<st
     docs.clear();
     counts.clear();
     lengths.clear();
-    std::uint64_t doc = 0, delta = 0, count = 0, length = 0;
+    std::uint64_t doc = 0, step = 0, count = 1, length = 0;
     while (p < end) {
-        if (!getVarint(p, end, delta) || !getVarint(p, end, count) || !getVarint(p, end, length) ||
-            (delta == 0 && !docs.empty()) || count == 0 || count > length || length > UINT32_MAX ||
+        if (!getVarint(p, end, step) || ((step & 1) && (!getVarint(p, end, count) || count > UINT32_MAX)))
+            return false;
+        count = step & 1 ? count + 2 : 1;
+        const std::uint64_t delta = step >> 1;
+        if (!getVarint(p, end, length) || (delta == 0 && !docs.empty()) || count > length || length > UINT32_MAX ||
             docs.size() == BlockSize)
             return false;
         lengths.push_back(static_cast<std::uint32_t>(length));

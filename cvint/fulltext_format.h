@@ -4,9 +4,10 @@
 //   ft_terms    the words;
 //   ft_blocks   a word's documents in blocks of up to BlockSize, in document
 //               order (with each document's count of the word and length),
-//               each with its number of documents, the largest count of the
-//               word in one of them and the shortest of them, so that a
-//               search can pass over a block without reading it;
+//               each with its number of documents and its bounds: the
+//               counts and lengths no other document of the block beats
+//               with both a higher count and a shorter length, from which a
+//               search reckons the block's best score without reading it;
 //   ft_positions each block's positions, apart so that the documents of
 //               many blocks share a page;
 //   ft_docs     each document's words (to remove them), name length and
@@ -39,13 +40,12 @@ CREATE TABLE IF NOT EXISTS ft_blocks(
   term INTEGER NOT NULL,
   last_doc INTEGER NOT NULL,
   count INTEGER NOT NULL,
-  max_count INTEGER NOT NULL,
-  min_length INTEGER NOT NULL,
+  bounds BLOB NOT NULL,
   docs BLOB NOT NULL);
 CREATE TABLE IF NOT EXISTS ft_positions(
   block INTEGER PRIMARY KEY,
   positions BLOB NOT NULL);
-CREATE INDEX IF NOT EXISTS ft_blocks_by_term ON ft_blocks(term, last_doc, count, max_count, min_length);
+CREATE INDEX IF NOT EXISTS ft_blocks_by_term ON ft_blocks(term, last_doc, count, bounds);
 CREATE TABLE IF NOT EXISTS ft_docs(
   id INTEGER PRIMARY KEY,
   name_length INTEGER NOT NULL,
@@ -85,6 +85,20 @@ struct EncodedBlock {
 };
 // after: the last document of the block these entries are appended to (0: none).
 EncodedBlock encodeBlock(const Entry* begin, const Entry* end, DocId after = 0);
+
+// A document's count of a word and its length: a block's bounds are those
+// of its documents that no other has a higher count and a shorter length
+// than, so that the best score in the block, for any average length, is
+// one of theirs. Highest count first.
+struct BoundPoint {
+    std::uint32_t count, length;
+};
+using Bounds = std::vector<BoundPoint>;
+// The bounds of previous and the entries together.
+Bounds boundsOf(const Entry* begin, const Entry* end, const Bounds& previous = {});
+std::string encodeBounds(const Bounds& bounds);
+// False when the bytes are malformed.
+bool decodeBounds(std::string_view bytes, Bounds& out);
 // Decodes the documents, counts and lengths; false when the bytes are malformed.
 bool decodeDocs(std::string_view bytes, std::vector<DocId>& docs, std::vector<std::uint32_t>& counts,
                 std::vector<std::uint32_t>& lengths);

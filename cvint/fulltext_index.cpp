@@ -155,14 +155,17 @@ Index::TermState* Index::termState(const std::string& term)
     find.bind(1, term);
     if (!find.step())
         return nullptr;
-    TermState state{find.integer(0), 0, 0, BlockSize};
+    TermState state{find.integer(0), 0, 0, BlockSize, {}};
     find.reset();
-    auto& last = sql("SELECT id, last_doc, count FROM ft_blocks WHERE term = ? ORDER BY last_doc DESC LIMIT 1");
+    auto& last =
+        sql("SELECT id, last_doc, count, bounds FROM ft_blocks WHERE term = ? ORDER BY last_doc DESC LIMIT 1");
     last.bind(1, state.id);
     if (last.step()) {
         state.tailBlock = last.integer(0);
         state.lastDoc = static_cast<DocId>(last.integer(1));
         state.tailCount = static_cast<std::size_t>(last.integer(2));
+        if (!decodeBounds(last.blob(3), state.tailBounds))
+            corrupt();
     }
     last.reset();
     return &terms_.emplace(term, state).first->second;
@@ -175,7 +178,7 @@ void Index::writeTerm(PendingTerm& term, std::int64_t& termId)
     TermState* state = termState(term.term);
     if (!state) {
         sql("INSERT INTO ft_terms(term) VALUES(?)").bind(1, term.term).run();
-        state = &terms_.emplace(term.term, TermState{sqlite3_last_insert_rowid(db_), 0, 0, BlockSize}).first->second;
+        state = &terms_.emplace(term.term, TermState{sqlite3_last_insert_rowid(db_), 0, 0, BlockSize, {}}).first->second;
     }
     termId = state->id;
     if (entries.front().doc > state->lastDoc)
@@ -193,20 +196,14 @@ void Index::append(TermState& state, const std::vector<Entry>& entries)
     std::size_t start = 0;
     if (state.tailBlock && state.tailCount < BlockSize) {
         const std::size_t end = std::min(entries.size(), BlockSize - state.tailCount);
-        std::uint32_t most = 0, least = UINT32_MAX;
-        for (std::size_t i = 0; i < end; ++i) {
-            most = std::max(most, static_cast<std::uint32_t>(entries[i].positions.size()));
-            least = std::min(least, entries[i].length);
-        }
+        state.tailBounds = boundsOf(entries.data(), entries.data() + end, state.tailBounds);
         const EncodedBlock bytes = encodeBlock(entries.data(), entries.data() + end, state.lastDoc);
-        sql("UPDATE ft_blocks SET last_doc = ?, count = count + ?, max_count = max(max_count, ?), "
-            "min_length = min(min_length, ?), docs = docs || ? WHERE id = ?")
+        sql("UPDATE ft_blocks SET last_doc = ?, count = count + ?, bounds = ?, docs = docs || ? WHERE id = ?")
             .bind(1, std::int64_t{entries[end - 1].doc})
             .bind(2, static_cast<std::int64_t>(end))
-            .bind(3, std::int64_t{most})
-            .bind(4, std::int64_t{least})
-            .bindBlob(5, bytes.docs)
-            .bind(6, state.tailBlock)
+            .bindBlob(3, encodeBounds(state.tailBounds))
+            .bindBlob(4, bytes.docs)
+            .bind(5, state.tailBlock)
             .run();
         sql("UPDATE ft_positions SET positions = positions || ? WHERE block = ?")
             .bindBlob(1, bytes.positions)
@@ -220,6 +217,7 @@ void Index::append(TermState& state, const std::vector<Entry>& entries)
         writeBlocks(state.id, rest);
         state.tailBlock = sqlite3_last_insert_rowid(db_);
         state.tailCount = rest.size() % BlockSize ? rest.size() % BlockSize : BlockSize;
+        state.tailBounds = boundsOf(rest.data() + (rest.size() - state.tailCount), rest.data() + rest.size());
     }
     state.lastDoc = entries.back().doc;
 }
@@ -238,7 +236,7 @@ void Index::insertBetween(TermState& state, const std::vector<Entry>& entries)
     range.reset();
     std::vector<Entry> stored;
     auto& byId = sql(
-        "SELECT b.id, b.docs, p.positions, b.min_length FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
+        "SELECT b.id, b.docs, p.positions FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
         "WHERE b.id = ?");
     for (const auto id : blocks) {
         byId.bind(1, id);
@@ -256,23 +254,16 @@ void Index::insertBetween(TermState& state, const std::vector<Entry>& entries)
 
 void Index::writeBlocks(std::int64_t termId, const std::vector<Entry>& entries)
 {
-    auto& insert =
-        sql("INSERT INTO ft_blocks(term, last_doc, count, max_count, min_length, docs) VALUES(?, ?, ?, ?, ?, ?)");
+    auto& insert = sql("INSERT INTO ft_blocks(term, last_doc, count, bounds, docs) VALUES(?, ?, ?, ?, ?)");
     auto& insertPositions = sql("INSERT INTO ft_positions(block, positions) VALUES(?, ?)");
     for (std::size_t start = 0; start < entries.size(); start += BlockSize) {
         const std::size_t end = std::min(entries.size(), start + BlockSize);
-        std::uint32_t blockMax = 0, blockMin = UINT32_MAX;
-        for (std::size_t i = start; i < end; ++i) {
-            blockMax = std::max(blockMax, static_cast<std::uint32_t>(entries[i].positions.size()));
-            blockMin = std::min(blockMin, entries[i].length);
-        }
         const EncodedBlock bytes = encodeBlock(entries.data() + start, entries.data() + end);
         insert.bind(1, termId)
             .bind(2, std::int64_t{entries[end - 1].doc})
             .bind(3, static_cast<std::int64_t>(end - start))
-            .bind(4, std::int64_t{blockMax})
-            .bind(5, std::int64_t{blockMin})
-            .bindBlob(6, bytes.docs)
+            .bindBlob(4, encodeBounds(boundsOf(entries.data() + start, entries.data() + end)))
+            .bindBlob(5, bytes.docs)
             .run();
         insertPositions.bind(1, sqlite3_last_insert_rowid(db_)).bindBlob(2, bytes.positions).run();
     }
@@ -313,7 +304,7 @@ void Index::remove(DocId doc)
         return;
     terms_.clear();
     auto& block = sql(
-        "SELECT b.id, b.docs, p.positions, b.min_length FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
+        "SELECT b.id, b.docs, p.positions FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
         "WHERE b.term = ? AND b.last_doc >= ? ORDER BY b.last_doc LIMIT 1");
     for (const auto termId : *ids) {
         block.bind(1, termId).bind(2, std::int64_t{doc});

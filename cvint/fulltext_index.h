@@ -62,6 +62,21 @@ public:
     // among those that accept lets through; accept is asked only about
     // documents that would enter the list.
     std::vector<Ranked> search(const Query& query, std::size_t limit, const std::function<bool(DocId)>& accept);
+
+    // One read transaction around a search and the caller's look-ups of its
+    // hits: each statement outside one would open and close its own, and
+    // all of them see the same state of the store. Inside a transaction
+    // already open it does nothing.
+    class Reading {
+    public:
+        explicit Reading(Index& index);
+        ~Reading();
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+
+    private:
+        Index* index_ = nullptr;  // null: nothing to end
+    };
     // Prepares what a search needs, so that a new connection's first search
     // runs as fast as any; the index's tables must exist.
     void prepareSearch();
@@ -83,6 +98,7 @@ private:
         DocId lastDoc;  // 0: unknown
         std::int64_t tailBlock;
         std::size_t tailCount;
+        Bounds tailBounds;
     };
     TermState* termState(const std::string& term);
     static void forgetTerms(void* index);

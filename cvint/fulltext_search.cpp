@@ -22,13 +22,13 @@ constexpr double K1 = 1.2, B = 0.75;
 const char* const BlockDocs = "SELECT docs FROM ft_blocks WHERE id = ?";
 const char* const BlockPositions = "SELECT positions FROM ft_positions WHERE block = ?";
 const char* const WordBlocks =
-    "SELECT b.id, b.last_doc, b.count, b.max_count, b.min_length FROM ft_terms t "
+    "SELECT b.id, b.last_doc, b.count, b.bounds FROM ft_terms t "
     "JOIN ft_blocks b ON b.term = t.id WHERE t.term = ? ORDER BY b.last_doc";
 const char* const TermBlocks =
-    "SELECT id, last_doc, count, max_count, min_length FROM ft_blocks WHERE term = ? ORDER BY last_doc";
+    "SELECT id, last_doc, count, bounds FROM ft_blocks WHERE term = ? ORDER BY last_doc";
 const char* const PrefixWords = "SELECT id FROM ft_terms WHERE term >= ? AND term < ?";
-const char* const BeginRead = "SAVEPOINT ft_search";
-const char* const EndRead = "RELEASE ft_search";
+const char* const BeginRead = "BEGIN";
+const char* const EndRead = "COMMIT";
 const char* const Stats = "SELECT docs, words FROM ft_stats WHERE id = 1";
 
 [[noreturn]] void damaged()
@@ -39,7 +39,7 @@ const char* const Stats = "SELECT docs, words FROM ft_stats WHERE id = 1";
 struct Header {
     std::int64_t id;
     DocId last;
-    std::uint32_t maxCount, minLength;
+    std::uint32_t firstPoint, points;  // the block's bounds, in the leaf's list of them
 };
 
 // The most a word may count and the shortest document it may be in, for
@@ -50,12 +50,13 @@ struct Bound {
 };
 
 struct Weight {
-    double idf = 0, average = 1;
+    Weight(double idf, double average) : scale(idf * (K1 + 1)), perLength(K1 * B / average) {}
     double operator()(std::uint32_t count, std::uint32_t length) const
     {
         const double c = count;
-        return idf * c * (K1 + 1) / (c + K1 * (1 - B + B * length / average));
+        return scale * c / (c + K1 * (1 - B) + perLength * length);
     }
+    double scale, perLength;
 };
 
 double idfOf(double docs, double containing)
@@ -68,9 +69,25 @@ double idfOf(double docs, double containing)
 class Leaf {
 public:
     virtual ~Leaf() = default;
+    // The most the leaf may score with weight w from target up to last.
+    virtual double scoreBound(DocId target, const Weight& w, DocId& last)
+    {
+        const Bound b = bound(target);
+        last = b.last;
+        return b.last == NoDoc ? 0 : w(b.maxCount, b.minLength);
+    }
     DocId doc() const { return doc_; }
     // Moves to the first document at or after target.
     virtual void seek(DocId target) = 0;
+    // Moves to the first document from target up to upTo that scores above
+    // need with w on its own, and returns it; returns a document past upTo
+    // (NoDoc: the end) where there is none, possibly without moving there.
+    virtual DocId seekAbove(DocId target, const Weight& w, double need, DocId upTo)
+    {
+        (void)w, (void)need, (void)upTo;
+        seek(target);
+        return doc_;
+    }
     virtual std::uint32_t count() const = 0;
     // The length of doc(), in words.
     virtual std::uint32_t length() const = 0;
@@ -88,13 +105,17 @@ struct Statements {
 
 class TermLeaf : public Leaf {
 public:
-    // rows: the word's block headers (id, last_doc, count, max_count, min_length), bound.
+    // rows: the word's block headers (id, last_doc, count, bounds), bound.
     TermLeaf(const Statements& sql, Sql& rows) : sql_(sql)
     {
+        Bounds some;
         while (rows.step()) {
+            if (!decodeBounds(rows.blob(3), some))
+                damaged();
             headers_.push_back(Header{rows.integer(0), static_cast<DocId>(rows.integer(1)),
-                                      static_cast<std::uint32_t>(rows.integer(3)),
-                                      static_cast<std::uint32_t>(rows.integer(4))});
+                                      static_cast<std::uint32_t>(points_.size()),
+                                      static_cast<std::uint32_t>(some.size())});
+            points_.insert(points_.end(), some.begin(), some.end());
             containing_ += static_cast<double>(rows.integer(2));
         }
     }
@@ -104,8 +125,8 @@ public:
     std::uint32_t minLength() const
     {
         std::uint32_t least = UINT32_MAX;
-        for (const auto& h : headers_)
-            least = std::min(least, h.minLength);
+        for (const auto& p : points_)
+            least = std::min(least, p.length);
         return least;
     }
 
@@ -126,6 +147,11 @@ public:
     {
         if (doc_ >= target)
             return;
+        // Mostly the next document of the block.
+        if (decoded_ && at_ + 1 < docs_.size() && docs_[at_ + 1] >= target) {
+            doc_ = docs_[++at_];
+            return;
+        }
         const std::size_t block = blockFor(target);
         if (block == headers_.size()) {
             doc_ = NoDoc;
@@ -143,6 +169,41 @@ public:
         doc_ = docs_[at_];
     }
 
+    // Block by block in a tight loop, past blocks whose bounds fall short.
+    DocId seekAbove(DocId target, const Weight& w, double need, DocId upTo) override
+    {
+        if (doc_ >= target && (doc_ == NoDoc || w(count(), length()) > need))
+            return doc_;
+        for (DocId d = std::max(target, doc_ + 1); d <= upTo;) {
+            DocId end = NoDoc;
+            if (scoreBound(d, w, end) <= need) {
+                if (end == NoDoc) {
+                    doc_ = NoDoc;
+                    return NoDoc;
+                }
+                d = end + 1;
+                continue;
+            }
+            seek(d);
+            if (doc_ == NoDoc)
+                return NoDoc;
+            for (; at_ < docs_.size() && docs_[at_] <= upTo; ++at_)
+                if (w(counts_[at_], lengths_[at_]) > need) {
+                    doc_ = docs_[at_];
+                    return doc_;
+                }
+            if (at_ < docs_.size()) {
+                doc_ = docs_[at_];
+                return doc_;
+            }
+            // Left on the block's last document, below the next target.
+            at_ = docs_.size() - 1;
+            doc_ = docs_[at_];
+            d = doc_ + 1;
+        }
+        return upTo == NoDoc ? NoDoc : upTo + 1;
+    }
+
     std::uint32_t count() const override { return counts_[at_]; }
     std::uint32_t length() const override { return lengths_[at_]; }
 
@@ -152,7 +213,23 @@ public:
         if (block == headers_.size())
             return {};
         const Header& h = headers_[block];
-        return {h.maxCount, h.minLength, h.last};
+        // Highest count first, shortest last.
+        return {points_[h.firstPoint].count, points_[h.firstPoint + h.points - 1].length, h.last};
+    }
+
+    double scoreBound(DocId target, const Weight& w, DocId& last) override
+    {
+        const std::size_t block = blockFor(target);
+        if (block == headers_.size()) {
+            last = NoDoc;
+            return 0;
+        }
+        const Header& h = headers_[block];
+        double most = 0;
+        for (std::uint32_t i = h.firstPoint; i < h.firstPoint + h.points; ++i)
+            most = std::max(most, w(points_[i].count, points_[i].length));
+        last = h.last;
+        return most;
     }
 
     void positions(std::vector<std::uint32_t>& out) override
@@ -221,6 +298,7 @@ private:
     Statements sql_;
     double containing_ = 0;
     std::vector<Header> headers_;
+    Bounds points_;
     std::size_t block_ = 0, at_ = 0;
     bool decoded_ = false, positionsRead_ = false;
     std::vector<DocId> docs_;
@@ -442,8 +520,20 @@ public:
         doc_ = d;
     }
 
+    // A single word: see Leaf::seekAbove.
+    DocId seekAbove(DocId target, double need, DocId upTo)
+    {
+        if (parts_.size() > 1)
+            return target;
+        const DocId at = parts_.front().leaf->seekAbove(target, parts_.front().weight, need, upTo);
+        if (at <= upTo || at == NoDoc)
+            doc_ = at;
+        return at;
+    }
+
     // At doc().
     std::uint32_t length() const { return parts_.front().leaf->length(); }
+    bool phrase() const { return parts_.size() > 1; }
 
     double score(std::uint32_t length) const
     {
@@ -462,11 +552,11 @@ public:
         double s = 0;
         DocId last = NoDoc;
         for (const auto& p : parts_) {
-            const Bound b = p.leaf->bound(target);
-            if (b.last == NoDoc)
+            DocId end = NoDoc;
+            s += p.leaf->scoreBound(target, p.weight, end);
+            if (end == NoDoc)
                 return {0, NoDoc};
-            s += p.weight(b.maxCount, b.minLength);
-            last = std::min(last, b.last);
+            last = std::min(last, end);
         }
         boundKnown_ = true;
         boundFrom_ = target;
@@ -627,6 +717,27 @@ private:
     Statements sql_;
 };
 
+Index::Reading::Reading(Index& index)
+{
+    if (!sqlite3_get_autocommit(index.db_))
+        return;
+    index.sql(BeginRead).run();
+    index_ = &index;
+}
+
+Index::Reading::~Reading()
+{
+    if (!index_)
+        return;
+    try {
+        index_->sql(EndRead).run();
+    } catch (const cvstore::StoreError&) {
+        // Ending a read transaction cannot fail in a way that loses anything;
+        // one left open would end with the connection's next write.
+        sqlite3_exec(index_->db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 void Index::prepareSearch()
 {
     for (const char* text : {BlockDocs, BlockPositions, WordBlocks, TermBlocks, PrefixWords, BeginRead, EndRead, Stats})
@@ -637,20 +748,7 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
 {
     if (pendingSet_.size())
         flush();
-    // One read transaction: every statement sees the same index.
-    sql(BeginRead).run();
-    struct Release {
-        Sql& release;
-        ~Release()
-        {
-            try {
-                release.run();
-            } catch (const cvstore::StoreError&) {
-                // A read-only savepoint always releases; nothing to undo.
-            }
-        }
-    } release{sql(EndRead)};
-
+    const Reading reading(*this);
     auto& stats = sql(Stats);
     stats.reset();
     if (!stats.step())
@@ -702,6 +800,18 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
                 d = last + 1;
                 continue;
             }
+            // A leading word alone must score what the others cannot make
+            // up; a hair lower, lest rounding lose a document.
+            Clause& lead = clauses.front();
+            if (lead.atoms.size() == 1) {
+                const double need = threshold - (most - lead.bound(d).first);
+                const DocId at = lead.atoms.front().seekAbove(d, need - 1e-9 * std::abs(need), last);
+                if (at > last) {
+                    d = at;
+                    continue;
+                }
+                d = at;
+            }
         }
         DocId m = d;
         bool aligned = true;
@@ -725,28 +835,33 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
             if (a.doc() == m)
                 length = a.length();
         double score = 0;
+        bool phrases = false;
         for (const auto& c : clauses)
             for (const auto& a : c.atoms)
-                if (a.doc() == m)
+                if (a.doc() == m) {
                     score += a.score(length);
+                    phrases = phrases || a.phrase();
+                }
         if (full && score <= threshold)
             continue;
         // Positions only now, and only the phrases that can still count.
-        score = 0;
-        bool matched = true;
-        for (auto& c : clauses) {
-            bool any = false;
-            for (auto& a : c.atoms)
-                if (a.doc() == m && a.matches(first, other)) {
-                    score += a.score(length);
-                    any = true;
-                }
-            matched = matched && any;
-            if (!matched)
-                break;
+        if (phrases) {
+            score = 0;
+            bool matched = true;
+            for (auto& c : clauses) {
+                bool any = false;
+                for (auto& a : c.atoms)
+                    if (a.doc() == m && a.matches(first, other)) {
+                        score += a.score(length);
+                        any = true;
+                    }
+                matched = matched && any;
+                if (!matched)
+                    break;
+            }
+            if (!matched || (full && score <= threshold))
+                continue;
         }
-        if (!matched || (full && score <= threshold))
-            continue;
         bool refused = false;
         for (auto& a : excluded) {
             a.seek(m);

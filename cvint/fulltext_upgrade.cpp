@@ -23,4 +23,73 @@ void indexFromFts5Table(cvstore::Database& db)
     db.exec("DROP TABLE fulltext");
 }
 
+namespace {
+
+[[noreturn]] void damaged()
+{
+    throw cvstore::StoreError("the full-text index is damaged: it cannot be upgraded");
+}
+
+// The earlier form of a block's documents: step, count and length apiece.
+std::vector<Entry> earlierEntries(std::string_view docs, std::string_view positions)
+{
+    const char* p = docs.data();
+    const char* const end = p + docs.size();
+    std::vector<Entry> out;
+    std::vector<std::uint32_t> counts;
+    std::uint64_t doc = 0, delta = 0, count = 0, length = 0;
+    while (p < end) {
+        if (!getVarint(p, end, delta) || !getVarint(p, end, count) || !getVarint(p, end, length) ||
+            (delta == 0 && !out.empty()) || count == 0 || count > length || length > UINT32_MAX ||
+            out.size() == BlockSize)
+            damaged();
+        doc += delta;
+        if (doc == 0 || doc >= NoDoc)
+            damaged();
+        out.push_back(Entry{static_cast<DocId>(doc), {}, static_cast<std::uint32_t>(length)});
+        counts.push_back(static_cast<std::uint32_t>(count));
+    }
+    std::vector<std::vector<std::uint32_t>> split;
+    if (out.empty() || !decodePositions(positions, counts, split))
+        damaged();
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i].positions = std::move(split[i]);
+    return out;
+}
+
+}  // namespace
+
+void boundBlocks(cvstore::Database& db)
+{
+    if (!db.integer("SELECT count(*) FROM pragma_table_info('ft_blocks') WHERE name = 'max_count'"))
+        return;
+    db.exec("DROP INDEX ft_blocks_by_term; ALTER TABLE ft_blocks RENAME TO ft_blocks_earlier");
+    db.exec(schema);
+    // The blocks keep their numbers, by which their positions are found.
+    auto rows = db.prepare(
+        "SELECT b.id, b.term, b.last_doc, b.docs, p.positions FROM ft_blocks_earlier b "
+        "JOIN ft_positions p ON p.block = b.id ORDER BY b.id");
+    auto insert = db.prepare("INSERT INTO ft_blocks(id, term, last_doc, count, bounds, docs) VALUES(?, ?, ?, ?, ?, ?)");
+    std::int64_t converted = 0;
+    while (rows.step()) {
+        // Statement::text copies the bytes, blobs included.
+        const std::vector<Entry> entries = earlierEntries(rows.text(3), rows.text(4));
+        if (entries.back().doc != rows.integer(2))
+            damaged();
+        const EncodedBlock bytes = encodeBlock(entries.data(), entries.data() + entries.size());
+        insert.bind(1, rows.integer(0))
+            .bind(2, rows.integer(1))
+            .bind(3, rows.integer(2))
+            .bind(4, static_cast<std::int64_t>(entries.size()))
+            .bindBlob(5, encodeBounds(boundsOf(entries.data(), entries.data() + entries.size())))
+            .bindBlob(6, bytes.docs)
+            .run();
+        insert.reset();
+        ++converted;
+    }
+    if (converted != db.integer("SELECT count(*) FROM ft_blocks_earlier"))
+        damaged();
+    db.exec("DROP TABLE ft_blocks_earlier");
+}
+
 }  // namespace cvft

@@ -1,12 +1,18 @@
-// The step that brings stores of schema version 2 to the index of their own:
-// the texts of the old FTS5 table are indexed anew, then the table dropped.
+// The steps that bring older stores to today's full-text index.
 #pragma once
 
 #include "cvint/sqlite_db.h"
 
 namespace cvft {
 
-// Inside the upgrade's transaction; the index's tables exist already.
+// Version 2 to 3: the texts of the old FTS5 table are indexed anew, then the
+// table dropped. Inside the upgrade's transaction; the index's tables exist
+// already.
 void indexFromFts5Table(cvstore::Database& db);
+
+// Version 4 to 5: each block's largest count and shortest length become its
+// bounds, and its documents take the shorter form. A store whose blocks
+// have the new form already passes unchanged.
+void boundBlocks(cvstore::Database& db);
 
 }  // namespace cvft

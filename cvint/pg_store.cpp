@@ -3,6 +3,7 @@
 #include "cvint/pg_fulltext.h"
 
 #include <QCryptographicHash>
+#include <QTemporaryDir>
 #include <QString>
 
 #include <fcntl.h>
@@ -533,7 +534,7 @@ std::vector<Version> PgStore::versions(std::int64_t profileId)
         {profileId});
     std::vector<Version> out;
     for (int i = 0; i < r.rows(); ++i)
-        out.push_back(Version{static_cast<int>(r.integer(i, 0)), {}, r.text(i, 1), r.text(i, 2), r.text(i, 3),
+        out.push_back(Version{static_cast<int>(r.integer(i, 0)), {}, false, r.text(i, 1), r.text(i, 2), r.text(i, 3),
                               r.integer(i, 4), profileId, unescapedBytes(r.text(i, 5))});
     return out;
 }
@@ -936,7 +937,15 @@ void PgStore::copyIn(const Profile& p, const std::vector<Version>& versions, con
          p.comment, p.addinfo, p.checkedOutBy, p.checkoutPath, p.revision, changedBy});
     const std::int64_t id = row.integer(0, 0);
     for (const auto& v : versions) {
-        const std::int64_t vid = writeVersion(id, v.number, v.author, v.path, {}, v.created);
+        // A store directory keeps some files deflated: their plain bytes go in.
+        QTemporaryDir scratch;
+        std::string file = v.path;
+        if (v.deflated) {
+            file = scratch.filePath(QStringLiteral("plain")).toStdString();
+            if (!scratch.isValid() || !copyStoredFile(v.path, true, file).ok())
+                refuse(Refusal::Invalid, "cannot read the stored file " + v.path);
+        }
+        const std::int64_t vid = writeVersion(id, v.number, v.author, file, {}, v.created);
         db_.exec("UPDATE versions SET original_name = $1, source = $2 WHERE id = $3",
                  {v.originalName, v.source.empty() ? Param::null() : Param::bytes(v.source), vid});
     }

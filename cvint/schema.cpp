@@ -74,6 +74,13 @@ ALTER TABLE versions ADD COLUMN sha256 TEXT NOT NULL DEFAULT '';
 CREATE INDEX versions_source ON versions(source);
 )";
 
+// A store that has the column already passes unchanged.
+void addDeflatedColumn(Database& db)
+{
+    if (!db.integer("SELECT count(*) FROM pragma_table_info('versions') WHERE name = 'deflated'"))
+        db.exec("ALTER TABLE versions ADD COLUMN deflated INTEGER NOT NULL DEFAULT 0");
+}
+
 const SchemaStep steps[] = {
     {1, firstTables},
     {2, importSources},
@@ -81,6 +88,10 @@ const SchemaStep steps[] = {
     {3, cvft::schema, cvft::indexFromFts5Table},
     // Who changed a profile last, and the change feed the desktops poll.
     {4, cvfeed::schema},
+    // The full-text blocks' exact bounds and shorter documents.
+    {5, "", cvft::boundBlocks},
+    // Document files written from now on may be kept deflated.
+    {6, "", addDeflatedColumn},
 };
 
 bool hasTable(Database& db, const char* name)

@@ -255,7 +255,7 @@ std::vector<cvfeed::Change> Store::changes(std::int64_t since, int limit)
 
 CopyResult Store::fetchVersion(const Version& version, const std::string& target)
 {
-    return copyFile(version.path, target);
+    return copyStoredFile(version.path, version.deflated, target);
 }
 
 CheckReport Store::check(bool repair)
@@ -474,13 +474,14 @@ Profile Store::requireProfile(std::int32_t number)
 std::vector<Version> Store::versions(std::int64_t profileId)
 {
     auto st = db_.prepare(
-        "SELECT version, file, original_name, created, author, size, source FROM versions WHERE profile_id = ? "
+        "SELECT version, file, deflated, original_name, created, author, size, source FROM versions WHERE profile_id = ? "
         "ORDER BY version");
     st.bind(1, profileId);
     std::vector<Version> out;
     while (st.step())
-        out.push_back(Version{static_cast<int>(st.integer(0)), directory_ + "/" + st.text(1), st.text(2), st.text(3),
-                              st.text(4), st.integer(5), profileId, st.isNull(6) ? std::string() : st.text(6)});
+        out.push_back(Version{static_cast<int>(st.integer(0)), directory_ + "/" + st.text(1), st.integer(2) != 0,
+                              st.text(3), st.text(4), st.text(5), st.integer(6), profileId,
+                              st.isNull(7) ? std::string() : st.text(7)});
     return out;
 }
 
@@ -517,10 +518,10 @@ std::int32_t Store::nextNumber()
 }
 
 // Copies source into the document directory under a new name of its own
-// (never over a file there: it may be another document's); returns the
-// store-relative name and the content hash.
-std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std::int64_t profileId, int version,
-                                                     const std::string& source, const std::string& sha256)
+// (never over a file there: it may be another document's), deflated where
+// that saves room.
+Store::StoredFile Store::storeFile(std::int64_t datasetId, std::int64_t profileId, int version,
+                                   const std::string& source, const std::string& sha256)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(source, ec))
@@ -543,7 +544,7 @@ std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std
     for (int n = 1; n < 100; ++n) {
         const std::string relative = stem + (n == 1 ? "" : "-" + std::to_string(n)) + suffix;
         const std::string target = directory_ + "/" + relative;
-        const CopyResult copied = copyFile(source, target, sha256.empty());
+        const CopyResult copied = copyDeflated(source, target, sha256.empty());
         if (copied.targetError == EEXIST)
             continue;
         if (copied.sourceError)
@@ -551,7 +552,7 @@ std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std
         if (!copied.ok())
             throw StoreError(copied.why(source));
         newFiles_.push_back(target);
-        return {relative, sha256.empty() ? copied.sha256 : sha256};
+        return {relative, sha256.empty() ? copied.sha256 : sha256, copied.deflated, copied.plainSize};
     }
     throw StoreError("cannot find a free name for " + stem + " in the store");
 }
@@ -559,17 +560,17 @@ std::pair<std::string, std::string> Store::storeFile(std::int64_t datasetId, std
 void Store::writeVersion(std::int64_t profileId, std::int64_t datasetId, int version, const std::string& author,
                          const std::string& file, const std::string& knownHash)
 {
-    const auto [relative, sha256] = storeFile(datasetId, profileId, version, file, knownHash);
+    const StoredFile stored = storeFile(datasetId, profileId, version, file, knownHash);
     std::error_code ec;
-    const auto size = std::filesystem::file_size(directory_ + "/" + relative, ec);
     auto& st = db_.cached(
-        "INSERT INTO versions(profile_id, version, file, original_name, created, author, size, source, sha256) "
-        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    st.bind(1, profileId).bind(2, std::int64_t{version}).bind(3, relative);
+        "INSERT INTO versions(profile_id, version, file, original_name, created, author, size, source, sha256, "
+        "deflated) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    st.bind(1, profileId).bind(2, std::int64_t{version}).bind(3, stored.relative);
     // The name as text: bytes that are not UTF-8 become replacement marks.
     st.bind(4, QString::fromStdString(std::filesystem::path(file).filename().string()).toStdString());
-    st.bind(5, nowText()).bind(6, author).bind(7, static_cast<std::int64_t>(ec ? 0 : size));
-    st.bindBlob(8, std::filesystem::absolute(file, ec).string()).bind(9, sha256).run();
+    st.bind(5, nowText()).bind(6, author).bind(7, stored.size);
+    st.bindBlob(8, std::filesystem::absolute(file, ec).string()).bind(9, stored.sha256);
+    st.bind(10, std::int64_t{stored.deflated}).run();
 }
 
 void Store::index(std::int64_t profileId, const std::string& name, const std::string& keywords,
@@ -749,7 +750,24 @@ std::int32_t Store::copyProfile(std::int32_t number, const std::string& target, 
         throw StoreError("document " + std::to_string(number) + " has no file");
     const std::string text = fulltext_.bodyText(static_cast<cvft::DocId>(p.id));
     const ProfileFields fields{p.name, p.app, p.typist, p.keywords, p.comment, p.addinfo};
-    const auto copy = addProfileInBatch(target, user, fields, files.back().path, text);
+    const Version& v = files.back();
+    if (!v.deflated) {
+        const auto copy = addProfileInBatch(target, user, fields, v.path, text);
+        tx.commit();
+        return copy;
+    }
+    // The copy is stored from the plain bytes, as any new file is; inside
+    // the write transaction no other writer uses the same name.
+    const std::string plain = directory_ + "/copy-" + std::to_string(p.id) + ".tmp";
+    ::unlink(plain.c_str());
+    const CopyResult out = copyStoredFile(v.path, true, plain);
+    if (!out.ok())
+        throw StoreError(out.why(v.path));
+    struct Remove {
+        const std::string& path;
+        ~Remove() { ::unlink(path.c_str()); }
+    } remove{plain};
+    const auto copy = addProfileInBatch(target, user, fields, plain, text);
     tx.commit();
     return copy;
 }
@@ -839,28 +857,39 @@ std::int64_t Store::countProfiles(const ProfileQuery& q, const std::vector<std::
 
 std::int64_t Store::countText(const cvft::Query& query, const std::vector<std::string>& datasets)
 {
-    const auto all = fulltext_.search(query, SIZE_MAX, [&](cvft::DocId doc) { return inDatasets(doc, datasets); });
+    const cvft::Index::Reading reading(fulltext_);
+    const auto all = fulltext_.search(query, SIZE_MAX, datasetFilter(datasets));
     return static_cast<std::int64_t>(all.size());
 }
 
-bool Store::inDatasets(std::int64_t profileId, const std::vector<std::string>& datasets)
+std::function<bool(cvft::DocId)> Store::datasetFilter(const std::vector<std::string>& datasets)
 {
     if (datasets.empty())
-        return true;
-    auto& st = db_.cached("SELECT d.name FROM profiles p JOIN datasets d ON d.id = p.dataset_id WHERE p.id = ?");
-    st.bind(1, profileId);
-    const bool in = st.step() && std::any_of(datasets.begin(), datasets.end(), [&](const std::string& name) {
-                        return QString::fromStdString(name).compare(QString::fromStdString(st.text(0)),
-                                                                    Qt::CaseInsensitive) == 0;
-                    });
-    st.reset();
-    return in;
+        return {};
+    // Names resolved once, so that a candidate costs one look-up by key.
+    std::vector<std::int64_t> ids;
+    auto all = db_.prepare("SELECT id, name FROM datasets");
+    while (all.step()) {
+        const QString name = QString::fromStdString(all.text(1));
+        if (std::any_of(datasets.begin(), datasets.end(), [&](const std::string& wanted) {
+                return QString::fromStdString(wanted).compare(name, Qt::CaseInsensitive) == 0;
+            }))
+            ids.push_back(all.integer(0));
+    }
+    return [this, ids = std::move(ids)](cvft::DocId doc) {
+        auto& st = db_.cached("SELECT dataset_id FROM profiles WHERE id = ?");
+        st.bind(1, std::int64_t{doc});
+        const bool in = st.step() && std::find(ids.begin(), ids.end(), st.integer(0)) != ids.end();
+        st.reset();
+        return in;
+    };
 }
 
 std::vector<Hit> Store::searchText(const cvft::Query& query, const std::vector<std::string>& datasets, int limit)
 {
-    const auto ranked = fulltext_.search(query, static_cast<std::size_t>(std::max(limit, 0)),
-                                         [&](cvft::DocId doc) { return inDatasets(doc, datasets); });
+    const cvft::Index::Reading reading(fulltext_);
+    const auto ranked =
+        fulltext_.search(query, static_cast<std::size_t>(std::max(limit, 0)), datasetFilter(datasets));
     auto& profile = db_.cached(
         "SELECT d.name, p.number, p.name FROM profiles p JOIN datasets d ON d.id = p.dataset_id WHERE p.id = ?");
     std::vector<Hit> hits;

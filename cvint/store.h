@@ -96,8 +96,14 @@ private:
     std::optional<std::int64_t> idOfDataset(const std::string& name);
     bool hasApplication(const std::string& code);
     bool hasGroup(const std::string& code);
-    std::pair<std::string, std::string> storeFile(std::int64_t datasetId, std::int64_t profileId, int version,
-                                                  const std::string& source, const std::string& sha256);
+    struct StoredFile {
+        std::string relative, sha256;
+        bool deflated;
+        std::int64_t size;  // of the plain bytes
+    };
+    // sha256: the source's hash when the caller has it already.
+    StoredFile storeFile(std::int64_t datasetId, std::int64_t profileId, int version, const std::string& source,
+                         const std::string& sha256);
     void writeVersion(std::int64_t profileId, std::int64_t datasetId, int version, const std::string& author,
                       const std::string& file, const std::string& sha256 = {});
     // Removes the document files written since the first `keep` of this
@@ -105,8 +111,8 @@ private:
     void dropNewFiles(std::size_t keep);
     void index(std::int64_t profileId, const std::string& name, const std::string& keywords, const std::string& text);
     void unindex(std::int64_t profileId);
-    // Whether the profile is in one of datasets (empty: any).
-    bool inDatasets(std::int64_t profileId, const std::vector<std::string>& datasets);
+    // Whether a profile is in one of datasets; none when datasets is empty (any).
+    std::function<bool(cvft::DocId)> datasetFilter(const std::vector<std::string>& datasets);
     Profile requireProfile(std::int32_t number);
 
     std::string directory_;

@@ -1,5 +1,7 @@
 #include "cvint/text_extract.h"
 
+#include "cvint/file_copy.h"
+
 #include "platform/win/gdi_internal.h"
 
 #include <poppler-qt6.h>
@@ -62,6 +64,22 @@ std::string plainText(const QByteArray& bytes)
     return text.toStdString();
 }
 
+// bytes: the whole file, or for a text at least one more than the limit.
+ExtractedText textOf(const QByteArray& bytes, std::size_t limit)
+{
+    if (bytes.startsWith("%PDF-"))
+        return pdfText(bytes, limit);
+    // A NUL among the first bytes marks a binary file.
+    if (bytes.left(4096).contains('\0'))
+        return {};
+    const QByteArray read = limit ? bytes.left(static_cast<qsizetype>(limit) + 1) : bytes;
+    ExtractedText out{plainText(read)};
+    cut(out, limit);
+    // A 1252 text grows in UTF-8; what was cut is what did not fit the read.
+    out.cut = out.cut || (limit && static_cast<std::size_t>(read.size()) > limit);
+    return out;
+}
+
 }  // namespace
 
 ExtractedText extractText(const std::string& path, std::size_t limit)
@@ -73,18 +91,17 @@ ExtractedText extractText(const std::string& path, std::size_t limit)
             ::close(fd);
         return {};
     }
-    if (file.peek(5) == "%PDF-")
-        return pdfText(file.readAll(), limit);
     // One byte more than the limit tells whether there was more.
-    const QByteArray bytes = limit ? file.read(static_cast<qint64>(limit) + 1) : file.readAll();
-    // A NUL among the first bytes marks a binary file.
-    if (bytes.left(4096).contains('\0'))
-        return {};
-    ExtractedText out{plainText(bytes)};
-    cut(out, limit);
-    // A 1252 text grows in UTF-8; what was cut is what did not fit the read.
-    out.cut = out.cut || (limit && static_cast<std::size_t>(bytes.size()) > limit);
-    return out;
+    const bool whole = !limit || file.peek(5) == "%PDF-";
+    return textOf(whole ? file.readAll() : file.read(static_cast<qint64>(limit) + 1), limit);
+}
+
+ExtractedText extractStoredText(const std::string& path, bool deflated, std::size_t limit)
+{
+    if (!deflated)
+        return extractText(path, limit);
+    const auto bytes = readStoredFile(path, true);
+    return bytes ? textOf(QByteArray::fromStdString(*bytes), limit) : ExtractedText{};
 }
 
 }  // namespace cvstore

@@ -23,5 +23,7 @@ inline std::string extractText(const std::string& path)
 {
     return extractText(path, DefaultTextLimit).text;
 }
+// The same of a file of the store (see copyStoredFile).
+ExtractedText extractStoredText(const std::string& path, bool deflated, std::size_t limit);
 
 }  // namespace cvstore

@@ -211,14 +211,22 @@ TEST(DmsAdminCopy, CopiesAStoreDirectoryIntoPostgres)
     const QString from = dir.path() + "/store", docs = dir.path() + "/docs";
     const QString into = QString::fromStdString(target.value());
     ASSERT_TRUE(QDir().mkpath(docs));
+    // Long enough that the store directory keeps them deflated.
+    const auto note = [](int i) {
+        std::string text = "note " + std::to_string(i) + " about the zeppelin";
+        for (int k = 0; k < 300; ++k)
+            text += " and the harbour";
+        return text;
+    };
     for (int i = 0; i < 5; ++i)
-        std::ofstream(QString(docs + "/note%1.txt").arg(i).toStdString()) << "note " << i << " about the zeppelin";
+        std::ofstream(QString(docs + "/note%1.txt").arg(i).toStdString()) << note(i);
     ASSERT_EQ(dmsadmin({"--store", from, "create", "--defaults"}).code, 0);
     ASSERT_EQ(dmsadmin({"--store", from, "dataset", "add", "OLD", "Archive"}).code, 0);
     ASSERT_EQ(dmsadmin({"--store", from, "import", "MAIN", docs}).code, 0);
     {
         // A second version and a check-out to carry over.
         cvstore::Store s(from.toStdString(), false);
+        ASSERT_TRUE(s.versions(s.profile(1)->id)[0].deflated);
         const std::string user = s.users().front().code;
         s.checkOut(2, user, (docs + "/note4.txt").toStdString());
         s.checkIn(2, user, "note two rewritten");
@@ -243,7 +251,7 @@ TEST(DmsAdminCopy, CopiesAStoreDirectoryIntoPostgres)
     const QString exported = dir.path() + "/out.txt";
     ASSERT_EQ(dmsadmin({"--store", into, "export", "2", exported, "--version", "2"}).code, 0);
     std::ifstream in(exported.toStdString());
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "note 4 about the zeppelin");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), note(4));
     EXPECT_EQ(pg->importedFrom("MAIN", (docs + "/note0.txt").toStdString()).size(), 1u);
     std::ofstream(QString(docs + "/new.txt").toStdString()) << "x";
     EXPECT_EQ(pg->addProfile("MAIN", "X", {"new", "", "", "", "", ""}, (docs + "/new.txt").toStdString(), "x"), 6);

@@ -2,7 +2,9 @@
 // lists must equal those of scoring every matching document.
 #include "cvint/criteria.h"
 #include "cvint/fulltext_index.h"
+#include "cvint/schema.h"
 #include "cvint/sqlite_db.h"
+#include "cvint/store.h"
 
 #include <QTemporaryDir>
 
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <random>
 
@@ -267,4 +270,87 @@ TEST(FullTextIndex, WhatARollbackOrAnotherConnectionChangedIsNotAssumed)
     }
     sqlite3_close(a);
     sqlite3_close(b);
+}
+
+namespace {
+
+// Rewrites the blocks as a store of schema version 4 held them: the largest
+// count and shortest length as columns, and each document as its step, count
+// and length.
+void toVersion4Blocks(cvstore::Database& db)
+{
+    db.exec(
+        "CREATE TABLE earlier(id INTEGER PRIMARY KEY, term INTEGER NOT NULL, last_doc INTEGER NOT NULL, "
+        "count INTEGER NOT NULL, max_count INTEGER NOT NULL, min_length INTEGER NOT NULL, docs BLOB NOT NULL)");
+    auto rows = db.prepare("SELECT id, term, last_doc, count, docs FROM ft_blocks");
+    auto insert = db.prepare("INSERT INTO earlier VALUES(?, ?, ?, ?, ?, ?, ?)");
+    std::vector<cvft::DocId> docs;
+    std::vector<std::uint32_t> counts, lengths;
+    while (rows.step()) {
+        ASSERT_TRUE(cvft::decodeDocs(rows.text(4), docs, counts, lengths));
+        std::string bytes;
+        cvft::DocId previous = 0;
+        for (std::size_t i = 0; i < docs.size(); ++i) {
+            cvft::putVarint(bytes, docs[i] - previous);
+            cvft::putVarint(bytes, counts[i]);
+            cvft::putVarint(bytes, lengths[i]);
+            previous = docs[i];
+        }
+        insert.bind(1, rows.integer(0)).bind(2, rows.integer(1)).bind(3, rows.integer(2)).bind(4, rows.integer(3));
+        insert.bind(5, *std::max_element(counts.begin(), counts.end()));
+        insert.bind(6, *std::min_element(lengths.begin(), lengths.end())).bindBlob(7, bytes).run();
+        insert.reset();
+    }
+    db.exec(
+        "DROP TABLE ft_blocks; ALTER TABLE earlier RENAME TO ft_blocks; "
+        "CREATE INDEX ft_blocks_by_term ON ft_blocks(term, last_doc, count, max_count, min_length); "
+        "PRAGMA user_version = 4");
+}
+
+}  // namespace
+
+TEST(FullTextUpgrade, AStoreOfVersion4KeepsItsResultsAndGoesOnIndexing)
+{
+    QTemporaryDir tmp;
+    const std::string dir = tmp.path().toStdString() + "/store", file = tmp.path().toStdString() + "/a.txt";
+    std::ofstream(file) << "x";
+    const std::vector<std::string> vocabulary = {"alpha", "beta", "gamma", "delta", "echo", "fox"};
+    std::mt19937 random(3);
+    std::discrete_distribution<std::size_t> pick({6, 5, 4, 3, 2, 1});
+    std::lognormal_distribution<double> length(3.0, 1.2);
+    const char* queries[] = {"alpha", "fox", "beta gamma", "\"delta echo\"", "al* -fox", "echo OR fox"};
+    std::map<std::string, std::vector<std::pair<std::int32_t, double>>> before;
+    auto results = [&](cvstore::Store& s, const char* q) {
+        std::vector<std::pair<std::int32_t, double>> out;
+        for (const auto& h : s.searchText(parsed(q), {}, 20))
+            out.emplace_back(h.number, h.score);
+        return out;
+    };
+    {
+        cvstore::Store s(dir, true);
+        s.addDataset("MAIN", "");
+        for (int d = 0; d < 400; ++d) {  // several blocks a word
+            std::string text;
+            for (int n = 1 + static_cast<int>(std::min(300.0, length(random))); n > 0; --n)
+                text += vocabulary[pick(random)] + " ";
+            s.addProfile("MAIN", "A", {"doc", "", "", "", "", ""}, file, text);
+        }
+        for (const char* q : queries)
+            before[q] = results(s, q);
+    }
+    {
+        cvstore::Database db(dir + "/corvane.db", cvstore::Database::Mode::ReadWrite);
+        toVersion4Blocks(db);
+    }
+    cvstore::Store s(dir, false);
+    EXPECT_EQ(s.db().integer("PRAGMA user_version"), cvstore::currentSchemaVersion());
+    EXPECT_EQ(s.db().integer("SELECT count(*) FROM pragma_table_info('ft_blocks') WHERE name = 'max_count'"), 0);
+    for (const char* q : queries)
+        EXPECT_EQ(results(s, q), before[q]) << q;
+    // The upgraded blocks take new documents and give old ones up.
+    s.deleteProfile(1, cvstore::User{"A", "A", "", "", true, ""});
+    const auto added = s.addProfile("MAIN", "A", {"doc", "", "", "", "", ""}, file, "fox fox fox");
+    const auto top = s.searchText(parsed("fox"), {}, 500);
+    EXPECT_EQ(top.front().number, added);
+    EXPECT_TRUE(std::none_of(top.begin(), top.end(), [](const cvstore::Hit& h) { return h.number == 1; }));
 }
