@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct pg_conn;
@@ -98,6 +99,9 @@ private:
     std::string setup_;
     pg_conn* conn_ = nullptr;
     bool open_ = false;  // a transaction of ours
+    // Statements run with parameters are prepared once per connection: the
+    // import runs the same few for every document.
+    std::unordered_map<std::string, std::string> prepared_;
 };
 
 // BEGIN ... COMMIT; rolls back when left without commit().
