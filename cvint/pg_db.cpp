@@ -132,6 +132,16 @@ Result Connection::exec(const char* sql, std::initializer_list<Param> params, bo
 
 Result Connection::exec(const std::string& sql, const std::vector<Param>& params, bool binaryResult)
 {
+    return run(sql, params, binaryResult, true);
+}
+
+Result Connection::query(const std::string& sql, const std::vector<Param>& params)
+{
+    return run(sql, params, false, false);
+}
+
+Result Connection::run(const std::string& sql, const std::vector<Param>& params, bool binaryResult, bool prepare)
+{
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         reconnect();
     std::vector<const char*> values;
@@ -141,6 +151,14 @@ Result Connection::exec(const std::string& sql, const std::vector<Param>& params
         values.push_back(p.isNull ? nullptr : p.value.data());
         lengths.push_back(static_cast<int>(p.value.size()));
         formats.push_back(p.binary ? 1 : 0);
+    }
+    if (!prepare) {
+        PGresult* r = PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
+                                   lengths.data(), formats.data(), binaryResult ? 1 : 0);
+        const auto status = PQresultStatus(r);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            fail(r, sql.c_str());
+        return Result(r);
     }
     auto known = prepared_.find(sql);
     if (known == prepared_.end()) {

@@ -75,6 +75,9 @@ public:
     // Runs sql with $1.. bound to params; binaryResult: columns in binary.
     Result exec(const char* sql, std::initializer_list<Param> params = {}, bool binaryResult = false);
     Result exec(const std::string& sql, const std::vector<Param>& params, bool binaryResult = false);
+    // As exec, but planned for these values each time: for searches, whose
+    // best plan depends on how many rows the values match.
+    Result query(const std::string& sql, const std::vector<Param>& params);
     // A statement without parameters (schema, SET).
     void run(const char* sql);
 
@@ -92,6 +95,7 @@ public:
 
 private:
     void ensureConnected();
+    Result run(const std::string& sql, const std::vector<Param>& params, bool binaryResult, bool prepare);
     void reconnect();
     [[noreturn]] void fail(pg_result* result, const char* sql);
 

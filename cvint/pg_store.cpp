@@ -880,7 +880,7 @@ std::vector<Hit> PgStore::searchProfiles(const ProfileQuery& q, const std::vecto
                       profileConditions(q, datasets, values);
     values.emplace_back(std::int64_t{limit});
     sql += " ORDER BY p.changed DESC, p.number DESC LIMIT $" + std::to_string(values.size());
-    return readHits(db_.exec(sql, values));
+    return readHits(db_.query(sql, values));
 }
 
 std::int64_t PgStore::countProfiles(const ProfileQuery& q, const std::vector<std::string>& datasets)
@@ -888,16 +888,17 @@ std::int64_t PgStore::countProfiles(const ProfileQuery& q, const std::vector<std
     std::vector<Param> values;
     const std::string sql = "SELECT count(*) FROM profiles p JOIN datasets d ON d.id = p.dataset_id" +
                             profileConditions(q, datasets, values);
-    return db_.exec(sql, values).integer(0, 0);
+    return db_.query(sql, values).integer(0, 0);
 }
 
 namespace {
 
 // The matches of a full-text query: $1 the tsquery, $2 the datasets (lower
-// case, empty: all).
+// case, empty: all). The profiles are joined to the best ones only.
 const char* const textMatches =
-    " FROM fulltext f JOIN profiles p ON p.id = f.profile_id JOIN datasets d ON d.id = p.dataset_id, "
-    "CAST($1 AS tsquery) q WHERE f.words @@ q AND (cardinality($2::text[]) = 0 OR lower(d.name) = ANY($2::text[]))";
+    " FROM fulltext f, CAST($1 AS tsquery) q WHERE f.words @@ q AND (cardinality($2::text[]) = 0 OR "
+    "f.profile_id IN (SELECT p.id FROM profiles p JOIN datasets d ON d.id = p.dataset_id "
+    "WHERE lower(d.name) = ANY($2::text[])))";
 
 }  // namespace
 
@@ -908,9 +909,13 @@ std::vector<Hit> PgStore::searchText(const cvft::Query& query, const std::vector
         return {};
     // Every word weighs the same, wherever it stands; longer documents
     // count less (normalization 1: the rank over 1 + log of the length).
-    const std::string sql = std::string("SELECT d.name, p.number, p.name, ts_rank('{1,1,1,1}', f.words, q, 1) AS r") +
-                            textMatches + " ORDER BY r DESC, p.id LIMIT $3";
-    return readHits(db_.exec(sql, {Param(q), Param(textArray(lowered(datasets))), Param(std::int64_t{limit})}));
+    const std::string sql =
+        std::string("SELECT d.name, p.number, p.name, best.r FROM (SELECT f.profile_id, ts_rank('{1,1,1,1}', f.words, q, "
+                    "1) AS r") +
+        textMatches +
+        " ORDER BY r DESC, f.profile_id LIMIT $3) best JOIN profiles p ON p.id = best.profile_id "
+        "JOIN datasets d ON d.id = p.dataset_id ORDER BY best.r DESC, best.profile_id";
+    return readHits(db_.query(sql, {Param(q), Param(textArray(lowered(datasets))), Param(std::int64_t{limit})}));
 }
 
 std::int64_t PgStore::countText(const cvft::Query& query, const std::vector<std::string>& datasets)
@@ -918,7 +923,7 @@ std::int64_t PgStore::countText(const cvft::Query& query, const std::vector<std:
     const std::string q = cvpgft::queryText(query);
     if (q.empty())
         return 0;
-    return db_.exec(std::string("SELECT count(*)") + textMatches, {Param(q), Param(textArray(lowered(datasets)))})
+    return db_.query(std::string("SELECT count(*)") + textMatches, {Param(q), Param(textArray(lowered(datasets)))})
         .integer(0, 0);
 }
 
