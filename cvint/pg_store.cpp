@@ -175,50 +175,7 @@ Application readApplication(const Result& r, int i)
     return Application{r.text(i, 0), r.text(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4)};
 }
 
-std::string likePattern(const std::string& wildcard)
-{
-    std::string out;
-    for (char c : wildcard) {
-        if (c == '*')
-            out += '%';
-        else if (c == '?')
-            out += '_';
-        else {
-            if (c == '%' || c == '_' || c == '\\')
-                out += '\\';
-            out += c;
-        }
-    }
-    return out;
-}
 
-std::string containsPattern(const std::string& word)
-{
-    std::string out = "%";
-    for (char c : word) {
-        if (c == '%' || c == '_' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "%";
-}
-
-std::vector<std::string> words(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::string word;
-    for (char c : text) {
-        if (std::isspace(static_cast<unsigned char>(c)) || c == ',' || c == ';') {
-            if (!word.empty())
-                out.push_back(std::move(word));
-            word.clear();
-        } else
-            word += c;
-    }
-    if (!word.empty())
-        out.push_back(std::move(word));
-    return out;
-}
 
 // The conditions of a profile query over profiles p and datasets d. Only
 // fixed fragments are joined; every value is a bound parameter.
@@ -253,11 +210,11 @@ std::string profileConditions(const ProfileQuery& q, const std::vector<std::stri
         add(" AND substr(p.changed, 1, 10) >= ?", q.changedFrom);
     if (!q.changedTo.empty())
         add(" AND substr(p.changed, 1, 10) <= ?", q.changedTo);
-    for (const auto& w : words(q.keywords))
+    for (const auto& w : queryWords(q.keywords))
         add(" AND p.keywords ILIKE ?", containsPattern(w));
-    for (const auto& w : words(q.addinfo))
+    for (const auto& w : queryWords(q.addinfo))
         add(" AND p.addinfo ILIKE ?", containsPattern(w));
-    for (const auto& w : words(q.comment))
+    for (const auto& w : queryWords(q.comment))
         add(" AND p.comment ILIKE ?", containsPattern(w));
     if (!q.checkedOutBy.empty())
         add(" AND lower(p.checked_out_by) = lower(?)", q.checkedOutBy);
@@ -430,8 +387,7 @@ std::optional<Dataset> PgStore::dataset(const std::string& name)
 
 void PgStore::addDataset(const std::string& name, const std::string& description)
 {
-    if (!validCode(name, 8) || description.size() > 60)
-        refuse(Refusal::Invalid, "a dataset name has 1 to 8 letters or digits, a description at most 60 characters");
+    checkDataset(name, description);
     const auto r = db_.exec("INSERT INTO datasets(name, description) VALUES($1, $2) ON CONFLICT DO NOTHING",
                             {name, description});
     if (r.affected() != 1)
@@ -449,8 +405,7 @@ std::vector<Group> PgStore::groups()
 
 void PgStore::addGroup(const Group& group)
 {
-    if (!validCode(group.code, 4) || group.name.size() > 95)
-        refuse(Refusal::Invalid, "a group code has 1 to 4 letters or digits, a name at most 95 characters");
+    checkGroup(group);
     const auto r =
         db_.exec("INSERT INTO groups(code, name) VALUES($1, $2) ON CONFLICT DO NOTHING", {group.code, group.name});
     if (r.affected() != 1)
@@ -482,10 +437,7 @@ std::optional<User> PgStore::userByLogin(const std::string& login)
 
 void PgStore::addUser(const User& user)
 {
-    if (!validCode(user.code, 8) || user.login.empty() || user.login.size() > 32 || user.fullName.size() > 41 ||
-        user.dataset.size() > 8)
-        refuse(Refusal::Invalid, "a user code has 1 to 8 letters or digits, a login 1 to 32 characters, "
-                                 "a full name at most 41");
+    checkUser(user);
     if (!user.dataset.empty() && !dataset(user.dataset))
         refuse(Refusal::NoDataset, "no dataset " + user.dataset);
     if (db_.exec("SELECT 1 FROM groups WHERE lower(code) = lower($1)", {user.group}).rows() == 0)
@@ -529,10 +481,7 @@ bool PgStore::hasApplication(const std::string& code)
 
 void PgStore::addApplication(const Application& app)
 {
-    if (!validCode(app.code, 8) || app.appClass.size() != 2 || app.description.size() > 80 || app.command.empty() ||
-        app.command.size() > 255 || app.extension.size() > 8)
-        refuse(Refusal::Invalid, "an application has a code of 1 to 8 letters or digits, a two-letter class, "
-                                 "a description of at most 80 and a command line of 1 to 255 characters");
+    checkApplication(app);
     const auto r = db_.exec(
         "INSERT INTO applications(code, class, description, command, extension) VALUES($1, $2, $3, $4, $5) "
         "ON CONFLICT DO NOTHING",
@@ -675,7 +624,6 @@ std::int64_t PgStore::writeVersion(std::int64_t profileId, int version, const st
              {chunks.size(), knownHash.empty() ? chunks.sha256() : knownHash, id});
     return id;
 }
-
 
 void PgStore::index(std::int64_t profileId, const std::string& name, const std::string& keywords,
                     const std::string& text)
