@@ -219,9 +219,21 @@ protected:
     virtual void abortBatch() noexcept = 0;
 };
 
-// Lengths count characters as the desktop's ANSI fields hold them; a
-// RefusedError when a field is too long or the name is empty.
+// The rules every store keeps: a RefusedError (Invalid) for a value that
+// breaks them. Profile lengths count characters as the desktop's ANSI
+// fields hold them.
 void checkFields(const ProfileFields& fields);
+void checkDataset(const std::string& name, const std::string& description);
+void checkGroup(const Group& group);
+void checkUser(const User& user);
+void checkApplication(const Application& app);
+
+// Profile queries: a name pattern with * and ? as a LIKE pattern (escape
+// '\'), a word as a LIKE pattern of text holding it, and the words of a
+// field's condition (split at blanks, ',' and ';').
+std::string likePattern(const std::string& wildcard);
+std::string containsPattern(const std::string& word);
+std::vector<std::string> queryWords(const std::string& text);
 
 // The current time as the store writes it: "YYYY-MM-DD HH:MM:SS", UTC.
 std::string nowText();

@@ -82,6 +82,7 @@ void Connection::ensureConnected()
         PQfinish(conn_);
         conn_ = nullptr;
     }
+    prepared_.clear();
     conn_ = PQconnectdb(conninfo_.c_str());
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         const std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
@@ -131,6 +132,16 @@ Result Connection::exec(const char* sql, std::initializer_list<Param> params, bo
 
 Result Connection::exec(const std::string& sql, const std::vector<Param>& params, bool binaryResult)
 {
+    return run(sql, params, binaryResult, true);
+}
+
+Result Connection::query(const std::string& sql, const std::vector<Param>& params)
+{
+    return run(sql, params, false, false);
+}
+
+Result Connection::run(const std::string& sql, const std::vector<Param>& params, bool binaryResult, bool prepare)
+{
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         reconnect();
     std::vector<const char*> values;
@@ -141,8 +152,25 @@ Result Connection::exec(const std::string& sql, const std::vector<Param>& params
         lengths.push_back(static_cast<int>(p.value.size()));
         formats.push_back(p.binary ? 1 : 0);
     }
-    PGresult* r = PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
-                               lengths.data(), formats.data(), binaryResult ? 1 : 0);
+    if (!prepare) {
+        PGresult* r = PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
+                                   lengths.data(), formats.data(), binaryResult ? 1 : 0);
+        const auto status = PQresultStatus(r);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            fail(r, sql.c_str());
+        return Result(r);
+    }
+    auto known = prepared_.find(sql);
+    if (known == prepared_.end()) {
+        const std::string name = "s" + std::to_string(prepared_.size());
+        PGresult* p = PQprepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(params.size()), nullptr);
+        if (PQresultStatus(p) != PGRES_COMMAND_OK)
+            fail(p, sql.c_str());
+        PQclear(p);
+        known = prepared_.emplace(sql, name).first;
+    }
+    PGresult* r = PQexecPrepared(conn_, known->second.c_str(), static_cast<int>(params.size()), values.data(),
+                                 lengths.data(), formats.data(), binaryResult ? 1 : 0);
     const auto status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(r, sql.c_str());

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct pg_conn;
@@ -74,6 +75,9 @@ public:
     // Runs sql with $1.. bound to params; binaryResult: columns in binary.
     Result exec(const char* sql, std::initializer_list<Param> params = {}, bool binaryResult = false);
     Result exec(const std::string& sql, const std::vector<Param>& params, bool binaryResult = false);
+    // As exec, but planned for these values each time: for searches, whose
+    // best plan depends on how many rows the values match.
+    Result query(const std::string& sql, const std::vector<Param>& params);
     // A statement without parameters (schema, SET).
     void run(const char* sql);
 
@@ -91,6 +95,7 @@ public:
 
 private:
     void ensureConnected();
+    Result run(const std::string& sql, const std::vector<Param>& params, bool binaryResult, bool prepare);
     void reconnect();
     [[noreturn]] void fail(pg_result* result, const char* sql);
 
@@ -98,6 +103,9 @@ private:
     std::string setup_;
     pg_conn* conn_ = nullptr;
     bool open_ = false;  // a transaction of ours
+    // Statements run with parameters are prepared once per connection: the
+    // import runs the same few for every document.
+    std::unordered_map<std::string, std::string> prepared_;
 };
 
 // BEGIN ... COMMIT; rolls back when left without commit().

@@ -176,50 +176,7 @@ Application readApplication(const Result& r, int i)
     return Application{r.text(i, 0), r.text(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4)};
 }
 
-std::string likePattern(const std::string& wildcard)
-{
-    std::string out;
-    for (char c : wildcard) {
-        if (c == '*')
-            out += '%';
-        else if (c == '?')
-            out += '_';
-        else {
-            if (c == '%' || c == '_' || c == '\\')
-                out += '\\';
-            out += c;
-        }
-    }
-    return out;
-}
 
-std::string containsPattern(const std::string& word)
-{
-    std::string out = "%";
-    for (char c : word) {
-        if (c == '%' || c == '_' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "%";
-}
-
-std::vector<std::string> words(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::string word;
-    for (char c : text) {
-        if (std::isspace(static_cast<unsigned char>(c)) || c == ',' || c == ';') {
-            if (!word.empty())
-                out.push_back(std::move(word));
-            word.clear();
-        } else
-            word += c;
-    }
-    if (!word.empty())
-        out.push_back(std::move(word));
-    return out;
-}
 
 // The conditions of a profile query over profiles p and datasets d. Only
 // fixed fragments are joined; every value is a bound parameter.
@@ -254,11 +211,11 @@ std::string profileConditions(const ProfileQuery& q, const std::vector<std::stri
         add(" AND substr(p.changed, 1, 10) >= ?", q.changedFrom);
     if (!q.changedTo.empty())
         add(" AND substr(p.changed, 1, 10) <= ?", q.changedTo);
-    for (const auto& w : words(q.keywords))
+    for (const auto& w : queryWords(q.keywords))
         add(" AND p.keywords ILIKE ?", containsPattern(w));
-    for (const auto& w : words(q.addinfo))
+    for (const auto& w : queryWords(q.addinfo))
         add(" AND p.addinfo ILIKE ?", containsPattern(w));
-    for (const auto& w : words(q.comment))
+    for (const auto& w : queryWords(q.comment))
         add(" AND p.comment ILIKE ?", containsPattern(w));
     if (!q.checkedOutBy.empty())
         add(" AND lower(p.checked_out_by) = lower(?)", q.checkedOutBy);
@@ -269,6 +226,79 @@ std::string profileConditions(const ProfileQuery& q, const std::vector<std::stri
     if (!datasets.empty())
         add(" AND lower(d.name) = ANY(?::text[])", textArray(lowered(datasets)));
     return sql;
+}
+
+// A file read a chunk at a time, its size and hash counted on the way.
+class FileChunks {
+public:
+    explicit FileChunks(const std::string& file) : file_(file), buffer_(ChunkBytes, '\0')
+    {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec))
+            refuse(Refusal::Invalid, "no file " + file);
+        fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            refuse(Refusal::Invalid, CopyResult{errno, 0, {}}.why(file));
+    }
+    ~FileChunks() { ::close(fd_); }
+    FileChunks(const FileChunks&) = delete;
+    FileChunks& operator=(const FileChunks&) = delete;
+
+    // The next piece; empty at the end.
+    std::string_view next()
+    {
+        std::size_t filled = 0;
+        while (filled < buffer_.size()) {
+            const auto n = ::read(fd_, buffer_.data() + filled, buffer_.size() - filled);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                refuse(Refusal::Invalid, CopyResult{errno, 0, {}}.why(file_));
+            if (n == 0) {
+                ended_ = true;
+                break;
+            }
+            filled += static_cast<std::size_t>(n);
+        }
+        size_ += static_cast<std::int64_t>(filled);
+        hash_.addData(QByteArrayView(buffer_.data(), static_cast<qsizetype>(filled)));
+        return {buffer_.data(), filled};
+    }
+    bool ended() const { return ended_; }
+    std::int64_t size() const { return size_; }
+    std::string sha256() const { return hash_.result().toHex().toStdString(); }
+
+private:
+    std::string file_;
+    int fd_ = -1;
+    std::string buffer_;
+    bool ended_ = false;
+    std::int64_t size_ = 0;
+    QCryptographicHash hash_{QCryptographicHash::Sha256};
+};
+
+// The name as text: bytes that are not UTF-8 become replacement marks.
+std::string originalName(const std::string& file)
+{
+    return QString::fromStdString(std::filesystem::path(file).filename().string()).toStdString();
+}
+
+// The rest of a file's chunks, numbered from first.
+void writeChunks(cvpg::Connection& db, std::int64_t versionId, FileChunks& chunks, std::int64_t first)
+{
+    for (std::int64_t chunk = first; chunk == 0 || !chunks.ended(); ++chunk) {
+        const auto piece = chunks.next();
+        if (piece.empty() && chunk > 0)
+            break;
+        db.exec("INSERT INTO contents(version_id, chunk, data) VALUES($1, $2, $3)",
+                 {versionId, chunk, Param::bytes(piece)});
+    }
+}
+
+std::string absolute(const std::string& file)
+{
+    std::error_code ec;
+    return std::filesystem::absolute(file, ec).string();
 }
 
 }  // namespace
@@ -358,8 +388,7 @@ std::optional<Dataset> PgStore::dataset(const std::string& name)
 
 void PgStore::addDataset(const std::string& name, const std::string& description)
 {
-    if (!validCode(name, 8) || description.size() > 60)
-        refuse(Refusal::Invalid, "a dataset name has 1 to 8 letters or digits, a description at most 60 characters");
+    checkDataset(name, description);
     const auto r = db_.exec("INSERT INTO datasets(name, description) VALUES($1, $2) ON CONFLICT DO NOTHING",
                             {name, description});
     if (r.affected() != 1)
@@ -377,8 +406,7 @@ std::vector<Group> PgStore::groups()
 
 void PgStore::addGroup(const Group& group)
 {
-    if (!validCode(group.code, 4) || group.name.size() > 95)
-        refuse(Refusal::Invalid, "a group code has 1 to 4 letters or digits, a name at most 95 characters");
+    checkGroup(group);
     const auto r =
         db_.exec("INSERT INTO groups(code, name) VALUES($1, $2) ON CONFLICT DO NOTHING", {group.code, group.name});
     if (r.affected() != 1)
@@ -410,10 +438,7 @@ std::optional<User> PgStore::userByLogin(const std::string& login)
 
 void PgStore::addUser(const User& user)
 {
-    if (!validCode(user.code, 8) || user.login.empty() || user.login.size() > 32 || user.fullName.size() > 41 ||
-        user.dataset.size() > 8)
-        refuse(Refusal::Invalid, "a user code has 1 to 8 letters or digits, a login 1 to 32 characters, "
-                                 "a full name at most 41");
+    checkUser(user);
     if (!user.dataset.empty() && !dataset(user.dataset))
         refuse(Refusal::NoDataset, "no dataset " + user.dataset);
     if (db_.exec("SELECT 1 FROM groups WHERE lower(code) = lower($1)", {user.group}).rows() == 0)
@@ -457,10 +482,7 @@ bool PgStore::hasApplication(const std::string& code)
 
 void PgStore::addApplication(const Application& app)
 {
-    if (!validCode(app.code, 8) || app.appClass.size() != 2 || app.description.size() > 80 || app.command.empty() ||
-        app.command.size() > 255 || app.extension.size() > 8)
-        refuse(Refusal::Invalid, "an application has a code of 1 to 8 letters or digits, a two-letter class, "
-                                 "a description of at most 80 and a command line of 1 to 255 characters");
+    checkApplication(app);
     const auto r = db_.exec(
         "INSERT INTO applications(code, class, description, command, extension) VALUES($1, $2, $3, $4, $5) "
         "ON CONFLICT DO NOTHING",
@@ -591,51 +613,16 @@ CopyResult PgStore::fetchVersion(const Version& version, const std::string& targ
 std::int64_t PgStore::writeVersion(std::int64_t profileId, int version, const std::string& author,
                                    const std::string& file, const std::string& knownHash, const std::string& created)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        refuse(Refusal::Invalid, "no file " + file);
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        refuse(Refusal::Invalid, CopyResult{errno, 0, {}}.why(file));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    // The name as text: bytes that are not UTF-8 become replacement marks.
-    const std::string name = QString::fromStdString(std::filesystem::path(file).filename().string()).toStdString();
+    FileChunks chunks(file);
     const auto row = db_.exec(
         "INSERT INTO versions(profile_id, version, original_name, created, author, source) "
         "VALUES($1, $2, $3, $4, $5, $6) RETURNING id",
-        {profileId, std::int64_t{version}, name, created.empty() ? nowText() : created, author,
-         Param::bytes(std::filesystem::absolute(file, ec).string())});
+        {profileId, std::int64_t{version}, originalName(file), created.empty() ? nowText() : created, author,
+         Param::bytes(absolute(file))});
     const std::int64_t id = row.integer(0, 0);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    std::string buffer(ChunkBytes, '\0');
-    std::int64_t size = 0;
-    for (std::int64_t chunk = 0;; ++chunk) {
-        std::size_t filled = 0;
-        while (filled < buffer.size()) {
-            const auto n = ::read(fd, buffer.data() + filled, buffer.size() - filled);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                refuse(Refusal::Invalid, CopyResult{errno, 0, {}}.why(file));
-            if (n == 0)
-                break;
-            filled += static_cast<std::size_t>(n);
-        }
-        if (filled == 0 && chunk > 0)
-            break;
-        const std::string_view piece(buffer.data(), filled);
-        if (knownHash.empty())
-            hash.addData(QByteArrayView(piece.data(), static_cast<qsizetype>(piece.size())));
-        db_.exec("INSERT INTO contents(version_id, chunk, data) VALUES($1, $2, $3)", {id, chunk, Param::bytes(piece)});
-        size += static_cast<std::int64_t>(filled);
-        if (filled < buffer.size())
-            break;
-    }
-    const std::string sha = knownHash.empty() ? hash.result().toHex().toStdString() : knownHash;
-    db_.exec("UPDATE versions SET size = $1, sha256 = $2 WHERE id = $3", {size, sha, id});
+    writeChunks(db_, id, chunks, 0);
+    db_.exec("UPDATE versions SET size = $1, sha256 = $2 WHERE id = $3",
+             {chunks.size(), knownHash.empty() ? chunks.sha256() : knownHash, id});
     return id;
 }
 
@@ -663,44 +650,56 @@ std::int32_t PgStore::addProfile(const std::string& dataset, const std::string& 
     return number;
 }
 
+// A new document in one statement: its profile, first version, first chunk
+// and full text; nothing when the dataset or the application is not there.
+static const char* const newDocument = R"(
+WITH p AS (
+  INSERT INTO profiles(dataset_id, number, name, app, author, typist, created, changed, keywords, comment, addinfo)
+  SELECT d.id, nextval('document_numbers'), $2, $3, $4, $5, $6, $6, $7, $8, $9 FROM datasets d
+  WHERE lower(d.name) = lower($1)
+    AND ($3::text = '' OR EXISTS (SELECT 1 FROM applications a WHERE lower(a.code) = lower($3::text)))
+  RETURNING id, number),
+v AS (
+  INSERT INTO versions(profile_id, version, original_name, created, author, size, source, sha256)
+  SELECT p.id, 1, $10, $6, $4, $11, $12, $13 FROM p RETURNING id),
+c AS (INSERT INTO contents(version_id, chunk, data) SELECT v.id, 0, $14 FROM v),
+f AS (INSERT INTO fulltext(profile_id, words) SELECT p.id, $15::tsvector FROM p)
+SELECT p.id, p.number, v.id FROM p, v)";
+
 std::int32_t PgStore::addProfileInBatch(const std::string& datasetName, const std::string& author,
                                         const ProfileFields& fields, const std::string& file,
                                         const std::string& text, const std::string& sha256)
 {
     checkFields(fields);
-    const auto datasetId = idOfDataset(datasetName);
-    if (!datasetId)
-        refuse(Refusal::NoDataset, "no dataset " + datasetName);
-    if (!fields.app.empty() && !hasApplication(fields.app))
+    FileChunks chunks(file);
+    // Most files are one chunk: then the size and hash are known at once.
+    const std::string_view first = chunks.next();
+    const std::string hash = sha256.empty() && chunks.ended() ? chunks.sha256() : sha256;
+    const auto row = db_.exec(
+        newDocument, {datasetName, fields.name, fields.app, author, fields.typist.empty() ? author : fields.typist,
+                      nowText(), fields.keywords, fields.comment, fields.addinfo, originalName(file),
+                      chunks.size(), Param::bytes(absolute(file)), hash, Param::bytes(first),
+                      cvpgft::documentVector(fields.name + " " + fields.keywords, text)});
+    if (!row.rows()) {
+        if (!idOfDataset(datasetName))
+            refuse(Refusal::NoDataset, "no dataset " + datasetName);
         refuse(Refusal::Invalid, "no application " + fields.app);
-    // A failed statement ends PostgreSQL's transaction: the savepoint keeps
-    // the batch's other documents.
-    db_.run("SAVEPOINT document");
-    try {
-        const std::string now = nowText();
-        const auto row = db_.exec(
-            "INSERT INTO profiles(dataset_id, number, name, app, author, typist, created, changed, keywords, "
-            "comment, addinfo) VALUES($1, nextval('document_numbers'), $2, $3, $4, $5, $6, $6, $7, $8, $9) "
-            "RETURNING id, number",
-            {*datasetId, fields.name, fields.app, author, fields.typist.empty() ? author : fields.typist, now,
-             fields.keywords, fields.comment, fields.addinfo});
-        const std::int64_t id = row.integer(0, 0);
-        const auto number = static_cast<std::int32_t>(row.integer(0, 1));
-        writeVersion(id, 1, author, file, sha256);
-        index(id, fields.name, fields.keywords, text);
-        db_.run("RELEASE SAVEPOINT document");
-        return number;
-    } catch (...) {
-        if (db_.inTransaction()) {
-            try {
-                db_.run("ROLLBACK TO SAVEPOINT document");
-                db_.run("RELEASE SAVEPOINT document");
-            } catch (const std::exception&) {
-                // The connection is gone: the batch fails at its commit.
-            }
-        }
-        throw;
     }
+    const std::int64_t id = row.integer(0, 0), version = row.integer(0, 2);
+    if (!chunks.ended()) {
+        try {
+            writeChunks(db_, version, chunks, 1);
+            db_.exec("UPDATE versions SET size = $1, sha256 = $2 WHERE id = $3",
+                     {chunks.size(), sha256.empty() ? chunks.sha256() : sha256, version});
+        } catch (...) {
+            // The batch goes on without this document (a failed statement
+            // has ended it anyway).
+            if (batchUsable())
+                db_.exec("DELETE FROM profiles WHERE id = $1", {id});
+            throw;
+        }
+    }
+    return static_cast<std::int32_t>(row.integer(0, 1));
 }
 
 std::vector<std::pair<std::int32_t, std::string>> PgStore::importedFrom(const std::string& dataset,
@@ -830,7 +829,7 @@ std::vector<Hit> PgStore::searchProfiles(const ProfileQuery& q, const std::vecto
                       profileConditions(q, datasets, values);
     values.emplace_back(std::int64_t{limit});
     sql += " ORDER BY p.changed DESC, p.number DESC LIMIT $" + std::to_string(values.size());
-    return readHits(db_.exec(sql, values));
+    return readHits(db_.query(sql, values));
 }
 
 std::int64_t PgStore::countProfiles(const ProfileQuery& q, const std::vector<std::string>& datasets)
@@ -838,16 +837,17 @@ std::int64_t PgStore::countProfiles(const ProfileQuery& q, const std::vector<std
     std::vector<Param> values;
     const std::string sql = "SELECT count(*) FROM profiles p JOIN datasets d ON d.id = p.dataset_id" +
                             profileConditions(q, datasets, values);
-    return db_.exec(sql, values).integer(0, 0);
+    return db_.query(sql, values).integer(0, 0);
 }
 
 namespace {
 
 // The matches of a full-text query: $1 the tsquery, $2 the datasets (lower
-// case, empty: all).
+// case, empty: all). The profiles are joined to the best ones only.
 const char* const textMatches =
-    " FROM fulltext f JOIN profiles p ON p.id = f.profile_id JOIN datasets d ON d.id = p.dataset_id, "
-    "CAST($1 AS tsquery) q WHERE f.words @@ q AND (cardinality($2::text[]) = 0 OR lower(d.name) = ANY($2::text[]))";
+    " FROM fulltext f, CAST($1 AS tsquery) q WHERE f.words @@ q AND (cardinality($2::text[]) = 0 OR "
+    "f.profile_id IN (SELECT p.id FROM profiles p JOIN datasets d ON d.id = p.dataset_id "
+    "WHERE lower(d.name) = ANY($2::text[])))";
 
 }  // namespace
 
@@ -858,9 +858,13 @@ std::vector<Hit> PgStore::searchText(const cvft::Query& query, const std::vector
         return {};
     // Every word weighs the same, wherever it stands; longer documents
     // count less (normalization 1: the rank over 1 + log of the length).
-    const std::string sql = std::string("SELECT d.name, p.number, p.name, ts_rank('{1,1,1,1}', f.words, q, 1) AS r") +
-                            textMatches + " ORDER BY r DESC, p.id LIMIT $3";
-    return readHits(db_.exec(sql, {Param(q), Param(textArray(lowered(datasets))), Param(std::int64_t{limit})}));
+    const std::string sql =
+        std::string("SELECT d.name, p.number, p.name, best.r FROM (SELECT f.profile_id, ts_rank('{1,1,1,1}', f.words, q, "
+                    "1) AS r") +
+        textMatches +
+        " ORDER BY r DESC, f.profile_id LIMIT $3) best JOIN profiles p ON p.id = best.profile_id "
+        "JOIN datasets d ON d.id = p.dataset_id ORDER BY best.r DESC, best.profile_id";
+    return readHits(db_.query(sql, {Param(q), Param(textArray(lowered(datasets))), Param(std::int64_t{limit})}));
 }
 
 std::int64_t PgStore::countText(const cvft::Query& query, const std::vector<std::string>& datasets)
@@ -868,7 +872,7 @@ std::int64_t PgStore::countText(const cvft::Query& query, const std::vector<std:
     const std::string q = cvpgft::queryText(query);
     if (q.empty())
         return 0;
-    return db_.exec(std::string("SELECT count(*)") + textMatches, {Param(q), Param(textArray(lowered(datasets)))})
+    return db_.query(std::string("SELECT count(*)") + textMatches, {Param(q), Param(textArray(lowered(datasets)))})
         .integer(0, 0);
 }
 

@@ -1,11 +1,9 @@
 #include "cvint/store.h"
 
-#include "cvint/ansi_text.h"
 #include "cvint/file_copy.h"
 #include "cvint/schema.h"
 #include "cvint/store_check.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <sys/stat.h>
@@ -28,50 +26,7 @@ namespace {
     throw RefusedError(why, text);
 }
 
-std::string likePattern(const std::string& wildcard)
-{
-    std::string out;
-    for (char c : wildcard) {
-        if (c == '*')
-            out += '%';
-        else if (c == '?')
-            out += '_';
-        else {
-            if (c == '%' || c == '_' || c == '\\')
-                out += '\\';
-            out += c;
-        }
-    }
-    return out;
-}
 
-std::string containsPattern(const std::string& word)
-{
-    std::string out = "%";
-    for (char c : word) {
-        if (c == '%' || c == '_' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "%";
-}
-
-std::vector<std::string> words(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::string word;
-    for (char c : text) {
-        if (std::isspace(static_cast<unsigned char>(c)) || c == ',' || c == ';') {
-            if (!word.empty())
-                out.push_back(std::move(word));
-            word.clear();
-        } else
-            word += c;
-    }
-    if (!word.empty())
-        out.push_back(std::move(word));
-    return out;
-}
 
 // "?, ?, ?" for n parameters.
 std::string placeholders(std::size_t n)
@@ -93,17 +48,6 @@ std::vector<Hit> readHits(Statement& st)
 
 }  // namespace
 
-std::string nowText()
-{
-    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
-}
-
-bool DocumentStore::validCode(const std::string& code, std::size_t maxLength)
-{
-    return !code.empty() && code.size() <= maxLength && std::all_of(code.begin(), code.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
-    });
-}
 
 namespace {
 
@@ -295,8 +239,7 @@ std::optional<Dataset> Store::dataset(const std::string& name)
 
 void Store::addDataset(const std::string& name, const std::string& description)
 {
-    if (!validCode(name, 8) || description.size() > 60)
-        refuse(Refusal::Invalid, "a dataset name has 1 to 8 letters or digits, a description at most 60 characters");
+    checkDataset(name, description);
     if (dataset(name))
         refuse(Refusal::Invalid, "dataset " + name + " exists already");
     auto st = db_.prepare("INSERT INTO datasets(name, description) VALUES(?, ?)");
@@ -321,8 +264,7 @@ bool Store::hasGroup(const std::string& code)
 
 void Store::addGroup(const Group& group)
 {
-    if (!validCode(group.code, 4) || group.name.size() > 95)
-        refuse(Refusal::Invalid, "a group code has 1 to 4 letters or digits, a name at most 95 characters");
+    checkGroup(group);
     if (hasGroup(group.code))
         refuse(Refusal::Invalid, "group " + group.code + " exists already");
     db_.prepare("INSERT INTO groups(code, name) VALUES(?, ?)").bind(1, group.code).bind(2, group.name).run();
@@ -362,10 +304,7 @@ std::optional<User> Store::userByLogin(const std::string& login)
 
 void Store::addUser(const User& user)
 {
-    if (!validCode(user.code, 8) || user.login.empty() || user.login.size() > 32 || user.fullName.size() > 41 ||
-        user.dataset.size() > 8)
-        refuse(Refusal::Invalid, "a user code has 1 to 8 letters or digits, a login 1 to 32 characters, "
-                                 "a full name at most 41");
+    checkUser(user);
     if (!user.dataset.empty() && !dataset(user.dataset))
         refuse(Refusal::NoDataset, "no dataset " + user.dataset);
     if (!hasGroup(user.group))
@@ -405,10 +344,7 @@ std::optional<Application> Store::application(const std::string& code)
 
 void Store::addApplication(const Application& app)
 {
-    if (!validCode(app.code, 8) || app.appClass.size() != 2 || app.description.size() > 80 || app.command.empty() ||
-        app.command.size() > 255 || app.extension.size() > 8)
-        refuse(Refusal::Invalid, "an application has a code of 1 to 8 letters or digits, a two-letter class, "
-                                 "a description of at most 80 and a command line of 1 to 255 characters");
+    checkApplication(app);
     if (application(app.code))
         refuse(Refusal::Invalid, "application " + app.code + " exists already");
     auto st = db_.prepare(
@@ -588,15 +524,6 @@ std::string Store::indexedBody(std::int64_t profileId)
 void Store::unindex(std::int64_t profileId)
 {
     fulltext_.remove(static_cast<cvft::DocId>(profileId));
-}
-
-void checkFields(const ProfileFields& f)
-{
-    using cvansi::ansiLength;
-    if (f.name.empty() || ansiLength(f.name) > 70 || f.app.size() > 8 || f.typist.size() > 8 ||
-        ansiLength(f.keywords) > 240 || ansiLength(f.comment) > 4000 || ansiLength(f.addinfo) > 4000)
-        refuse(Refusal::Invalid, "a profile has a name of 1 to 70 characters, keywords of at most 240, "
-                                 "a comment and additional information of at most 4000");
 }
 
 std::int32_t Store::addProfile(const std::string& dataset, const std::string& author, const ProfileFields& fields,
@@ -806,11 +733,11 @@ std::string profileConditions(const ProfileQuery& q, const std::vector<std::stri
         add(" AND substr(p.changed, 1, 10) >= ?", q.changedFrom);
     if (!q.changedTo.empty())
         add(" AND substr(p.changed, 1, 10) <= ?", q.changedTo);
-    for (const auto& w : words(q.keywords))
+    for (const auto& w : queryWords(q.keywords))
         add(" AND p.keywords LIKE ? ESCAPE '\\'", containsPattern(w));
-    for (const auto& w : words(q.addinfo))
+    for (const auto& w : queryWords(q.addinfo))
         add(" AND p.addinfo LIKE ? ESCAPE '\\'", containsPattern(w));
-    for (const auto& w : words(q.comment))
+    for (const auto& w : queryWords(q.comment))
         add(" AND p.comment LIKE ? ESCAPE '\\'", containsPattern(w));
     if (!q.checkedOutBy.empty())
         add(" AND p.checked_out_by = ? COLLATE NOCASE", q.checkedOutBy);

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <thread>
 
@@ -137,5 +138,32 @@ TEST_P(Store, FullTextQueriesFindTheSameDocumentsOnEitherStore)
             found.insert(hit.name);
         EXPECT_EQ(found, expected) << query;
         EXPECT_EQ(s.countText(*parsed, {"main"}), static_cast<std::int64_t>(expected.size())) << query;
+    }
+}
+
+// Contents of any size come back byte for byte (the database keeps them in
+// chunks of 1 MiB), and a fetch never writes over a file.
+TEST_P(Store, ContentsComeBackByteForByte)
+{
+    const auto made = store.open(true);
+    auto& s = *made;
+    s.addDataset("MAIN", "");
+    std::mt19937 random(7);
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{1} << 20, (std::size_t{5} << 19) + 1}) {
+        std::string bytes(size, '\0');
+        for (auto& b : bytes)
+            b = static_cast<char>(random());
+        const std::string source = store.scratch() + "/in" + std::to_string(size) + ".bin";
+        std::ofstream(source, std::ios::binary) << bytes;
+        const auto number = s.addProfile("MAIN", "A", {"doc", "", "", "", "", ""}, source, "");
+        const auto versions = s.versions(s.profile(number)->id);
+        ASSERT_EQ(versions.size(), 1u);
+        EXPECT_EQ(versions[0].size, static_cast<std::int64_t>(size));
+        const std::string target = store.scratch() + "/out" + std::to_string(size) + ".bin";
+        ASSERT_TRUE(s.fetchVersion(versions[0], target).ok()) << size;
+        std::ifstream in(target, std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == bytes) << size;
+        EXPECT_EQ(s.fetchVersion(versions[0], target).targetError, EEXIST);
+        EXPECT_EQ(s.importedFrom("MAIN", source).front().first, number);
     }
 }

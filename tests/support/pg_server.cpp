@@ -60,6 +60,9 @@ int runAs(const std::string& account, const std::vector<std::string>& argv, cons
         return -1;
     const uid_t uid = pw ? pw->pw_uid : 0;
     const gid_t gid = pw ? pw->pw_gid : 0;
+    // Else the child's freopen writes out our buffered output a second time.
+    std::fflush(stdout);
+    std::fflush(stderr);
     const pid_t child = ::fork();
     if (child == 0) {
         if (pw && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
