@@ -53,7 +53,7 @@ TEST_P(PgDmsTest, ALostConnectionFailsOneCallAndTheNextConnectsAgain)
     EXPECT_TRUE(s.searchText(*cvcrit::parseFullText("lost"), {}, 10).empty());
 }
 
-TEST(PgStore, RefusesPasswordsInTheConnectionAndStrangeDatabases)
+TEST(PgStore, RefusesPasswordsUnreachableServersAndStrangeDatabases)
 {
     try {
         cvstore::openStore(*cvstore::locate("pg:host=/nowhere dbname=office password=secret"), false);
@@ -62,6 +62,8 @@ TEST(PgStore, RefusesPasswordsInTheConnectionAndStrangeDatabases)
         EXPECT_NE(std::string(e.what()).find("password file"), std::string::npos) << e.what();
         EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << "the password is never repeated";
     }
+    EXPECT_THROW(cvstore::openStore(*cvstore::locate("pg:host=/nonexistent dbname=office"), true),
+                 cvstore::StoreError);
     TestStore db(StoreKind::Postgres);
     SKIP_WITHOUT(db);
     EXPECT_THROW(db.open(false), cvstore::StoreError) << "an empty database is no store unless made";
