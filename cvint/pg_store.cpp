@@ -945,6 +945,11 @@ void PgStore::copyIn(const Profile& p, const std::vector<Version>& versions, con
                  {v.originalName, v.source.empty() ? Param::null() : Param::bytes(v.source), vid});
     }
     index(id, p.name, p.keywords, text);
+    // The feed knows of a check-out from its change; here there is none.
+    if (!p.checkedOutBy.empty())
+        db_.exec("INSERT INTO document_changes(number, seq, out_since) VALUES($1, next_change(), $2) "
+                 "ON CONFLICT(number) DO UPDATE SET seq = excluded.seq, out_since = excluded.out_since",
+                 {std::int64_t{p.number}, p.changed});
 }
 
 void PgStore::syncNumbers()
