@@ -418,8 +418,11 @@ TEST_P(EndToEndStores, FullTextSearchFromTheMenuAddsAPdfThatOpens)
         }
         return asked;
     })) << "the DMS's search form";
+    // Select only while the results list is up: a stray alt+s in the main
+    // window opens a profile search, which a slower store gave time for.
     EXPECT_TRUE(WaitFor([&] {
-        display.xdotool("key alt+s");
+        if (Windows(display).size() > 1)
+            display.xdotool("key alt+s");
         return (icon = FirstIcon(display, mainGeometry)).has_value();
     })) << "the found PDF's icon in the main folder";
     ASSERT_TRUE(icon.has_value());
