@@ -388,7 +388,7 @@ TEST_P(EndToEndStores, FullTextSearchFromTheMenuAddsAPdfThatOpens)
         GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
     pdtest::PgServer* server = GetParam() ? pdtest::PgServer::shared() : nullptr;
     if (GetParam() && !server)
-        GTEST_SKIP() << "no PostgreSQL server: " << pdtest::PgServer::why();
+        PD_NO_PG_SERVER("no PostgreSQL server: " << pdtest::PgServer::why());
     VirtualDisplay display;
     ASSERT_FALSE(display.name().empty()) << "a virtual display started";
     DesktopWorld world;
