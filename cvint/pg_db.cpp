@@ -83,7 +83,11 @@ void Connection::ensureConnected()
         conn_ = nullptr;
     }
     prepared_.clear();
-    conn_ = PQconnectdb(conninfo_.c_str());
+    // A server that does not answer fails the call within seconds instead of
+    // hanging the desktop; what the connection string itself says wins.
+    const char* const keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
+    const char* const values[] = {"10", "corvane", conninfo_.c_str(), nullptr};
+    conn_ = PQconnectdbParams(keywords, values, 1);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         const std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
         if (conn_)

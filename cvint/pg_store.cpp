@@ -122,6 +122,33 @@ BEGIN
 END $$;
 CREATE TRIGGER document_changes_delete AFTER DELETE ON profiles
   FOR EACH ROW EXECUTE FUNCTION feed_delete();
+CREATE FUNCTION add_document(
+  p_dataset text, p_name text, p_app text, p_author text, p_typist text, p_now text, p_keywords text,
+  p_comment text, p_addinfo text, p_original text, p_size bigint, p_source bytea, p_sha text, p_chunk bytea,
+  p_words text, OUT o_id bigint, OUT o_number integer, OUT o_version bigint, OUT o_failure text)
+LANGUAGE plpgsql AS $$
+BEGIN
+  o_failure := '';
+  INSERT INTO profiles(dataset_id, number, name, app, author, typist, created, changed, keywords, comment, addinfo)
+  SELECT d.id, nextval('document_numbers'), p_name, p_app, p_author, p_typist, p_now, p_now, p_keywords, p_comment,
+         p_addinfo
+  FROM datasets d
+  WHERE lower(d.name) = lower(p_dataset)
+    AND (p_app = '' OR EXISTS (SELECT 1 FROM applications a WHERE lower(a.code) = lower(p_app)))
+  RETURNING id, number INTO o_id, o_number;
+  IF o_id IS NULL THEN
+    RETURN;
+  END IF;
+  INSERT INTO versions(profile_id, version, original_name, created, author, size, source, sha256)
+  VALUES(o_id, 1, p_original, p_now, p_author, p_size, p_source, p_sha) RETURNING id INTO o_version;
+  INSERT INTO contents(version_id, chunk, data) VALUES(o_version, 0, p_chunk);
+  INSERT INTO fulltext(profile_id, words) VALUES(o_id, p_words::tsvector);
+EXCEPTION WHEN OTHERS THEN
+  o_id := NULL;
+  o_number := NULL;
+  o_version := NULL;
+  o_failure := SQLERRM;
+END $$;
 )";
 
 // A text[] literal of names.
@@ -650,21 +677,13 @@ std::int32_t PgStore::addProfile(const std::string& dataset, const std::string& 
     return number;
 }
 
-// A new document in one statement: its profile, first version, first chunk
-// and full text; nothing when the dataset or the application is not there.
-static const char* const newDocument = R"(
-WITH p AS (
-  INSERT INTO profiles(dataset_id, number, name, app, author, typist, created, changed, keywords, comment, addinfo)
-  SELECT d.id, nextval('document_numbers'), $2, $3, $4, $5, $6, $6, $7, $8, $9 FROM datasets d
-  WHERE lower(d.name) = lower($1)
-    AND ($3::text = '' OR EXISTS (SELECT 1 FROM applications a WHERE lower(a.code) = lower($3::text)))
-  RETURNING id, number),
-v AS (
-  INSERT INTO versions(profile_id, version, original_name, created, author, size, source, sha256)
-  SELECT p.id, 1, $10, $6, $4, $11, $12, $13 FROM p RETURNING id),
-c AS (INSERT INTO contents(version_id, chunk, data) SELECT v.id, 0, $14 FROM v),
-f AS (INSERT INTO fulltext(profile_id, words) SELECT p.id, $15::tsvector FROM p)
-SELECT p.id, p.number, v.id FROM p, v)";
+// A new document in one call: its profile, first version, first chunk and
+// full text, or nothing when the dataset or the application is not there.
+// The function's own exception block undoes a failure of this document
+// alone, so the batch goes on (a savepoint, without its round trips).
+static const char* const newDocument =
+    "SELECT o_id, o_number, o_version, o_failure "
+    "FROM add_document($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)";
 
 std::int32_t PgStore::addProfileInBatch(const std::string& datasetName, const std::string& author,
                                         const ProfileFields& fields, const std::string& file,
@@ -680,7 +699,9 @@ std::int32_t PgStore::addProfileInBatch(const std::string& datasetName, const st
                       nowText(), fields.keywords, fields.comment, fields.addinfo, originalName(file),
                       chunks.size(), Param::bytes(absolute(file)), hash, Param::bytes(first),
                       cvpgft::documentVector(fields.name + " " + fields.keywords, text)});
-    if (!row.rows()) {
+    if (!row.text(0, 3).empty())
+        throw StoreError("the store's database: " + row.text(0, 3));
+    if (row.isNull(0, 0)) {
         if (!idOfDataset(datasetName))
             refuse(Refusal::NoDataset, "no dataset " + datasetName);
         refuse(Refusal::Invalid, "no application " + fields.app);
@@ -954,6 +975,11 @@ void PgStore::copyIn(const Profile& p, const std::vector<Version>& versions, con
                  {v.originalName, v.source.empty() ? Param::null() : Param::bytes(v.source), vid});
     }
     index(id, p.name, p.keywords, text);
+    // The feed knows of a check-out from its change; here there is none.
+    if (!p.checkedOutBy.empty())
+        db_.exec("INSERT INTO document_changes(number, seq, out_since) VALUES($1, next_change(), $2) "
+                 "ON CONFLICT(number) DO UPDATE SET seq = excluded.seq, out_since = excluded.out_since",
+                 {std::int64_t{p.number}, p.changed});
 }
 
 void PgStore::syncNumbers()

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -243,6 +244,12 @@ TEST(DmsAdminCopy, CopiesAStoreDirectoryIntoPostgres)
     EXPECT_EQ(pg->users().size(), 1u);
     EXPECT_EQ(pg->applications().size(), 2u);
     EXPECT_EQ(pg->profile(3)->checkedOutBy, pg->users().front().code);
+    std::map<std::int32_t, cvfeed::Change> feed;
+    for (const auto& c : pg->changes(0, 10))
+        feed[c.number] = c;
+    ASSERT_EQ(feed.size(), 2u) << "the new version of 2 and the check-out of 3";
+    EXPECT_EQ(feed[2].version, 2);
+    EXPECT_EQ(feed[3].checkedOutBy, pg->users().front().code);
     const auto versions = pg->versions(pg->profile(2)->id);
     ASSERT_EQ(versions.size(), 2u);
     EXPECT_EQ(versions[0].originalName, "note1.txt");

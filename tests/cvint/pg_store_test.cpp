@@ -1,6 +1,7 @@
 // What only the store in a PostgreSQL database has: a connection that can be
 // lost, connection strings, and PostgreSQL's limits on a text's index.
 #include "cvint/criteria.h"
+#include "cvint/importer.h"
 #include "cvint/pg_fulltext.h"
 #include "cvint/pg_store.h"
 #include "cvint/session.h"
@@ -53,7 +54,7 @@ TEST_P(PgDmsTest, ALostConnectionFailsOneCallAndTheNextConnectsAgain)
     EXPECT_TRUE(s.searchText(*cvcrit::parseFullText("lost"), {}, 10).empty());
 }
 
-TEST(PgStore, RefusesPasswordsInTheConnectionAndStrangeDatabases)
+TEST(PgStore, RefusesPasswordsUnreachableServersAndStrangeDatabases)
 {
     try {
         cvstore::openStore(*cvstore::locate("pg:host=/nowhere dbname=office password=secret"), false);
@@ -62,6 +63,8 @@ TEST(PgStore, RefusesPasswordsInTheConnectionAndStrangeDatabases)
         EXPECT_NE(std::string(e.what()).find("password file"), std::string::npos) << e.what();
         EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << "the password is never repeated";
     }
+    EXPECT_THROW(cvstore::openStore(*cvstore::locate("pg:host=/nonexistent dbname=office"), true),
+                 cvstore::StoreError);
     TestStore db(StoreKind::Postgres);
     SKIP_WITHOUT(db);
     EXPECT_THROW(db.open(false), cvstore::StoreError) << "an empty database is no store unless made";
@@ -113,4 +116,35 @@ TEST(PgStore, LongTextsStayWithinWhatPostgresHolds)
     EXPECT_EQ(hits("\"gamma delta\""), std::vector<std::int32_t>{lengthy});
     EXPECT_EQ(hits("\"alpha beta\""), std::vector<std::int32_t>{lengthy});
     EXPECT_TRUE(hits("\"delta gamma\"").empty());
+}
+
+// A document the database refuses is left out alone: the import goes on
+// with the others in the same transaction.
+TEST(PgStore, AnImportGoesOnPastADocumentTheDatabaseRefuses)
+{
+    TestStore db(StoreKind::Postgres);
+    SKIP_WITHOUT(db);
+    const auto made = db.open(true);
+    auto& s = dynamic_cast<cvstore::PgStore&>(*made);
+    s.addDataset("MAIN", "");
+    s.connection().run(
+        "CREATE FUNCTION refuse_bad() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "IF new.original_name = 'bad.txt' THEN RAISE EXCEPTION 'injected'; END IF; RETURN new; END $$; "
+        "CREATE TRIGGER refuse_bad BEFORE INSERT ON versions FOR EACH ROW EXECUTE FUNCTION refuse_bad()");
+    std::vector<std::string> files;
+    for (const char* name : {"a.txt", "bad.txt", "c.txt"}) {
+        files.push_back(db.scratch() + "/" + name);
+        std::ofstream(files.back()) << "words of " << name;
+    }
+    cvstore::ImportOptions options;
+    options.dataset = "MAIN";
+    options.author = "A";
+    const auto report = cvstore::importFiles(s, options, files);
+    ASSERT_EQ(report.imported.size(), 2u);
+    ASSERT_EQ(report.failed.size(), 1u);
+    EXPECT_NE(report.failed[0].file.find("bad.txt"), std::string::npos);
+    EXPECT_NE(report.failed[0].what.find("injected"), std::string::npos) << report.failed[0].what;
+    EXPECT_EQ(s.dataset("MAIN")->count, 2);
+    EXPECT_EQ(s.searchText(*cvcrit::parseFullText("words"), {}, 10).size(), 2u);
+    EXPECT_EQ(s.connection().exec("SELECT count(*) FROM contents").integer(0, 0), 2) << "no content without its row";
 }

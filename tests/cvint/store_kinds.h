@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cvint/document_store.h"
+#include "tests/support/pg_server.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,9 @@ private:
     std::string value_;
 };
 
-// Skips the test when the store cannot be had.
-#define SKIP_WITHOUT(store)                              \
-    if (!(store).available())                            \
-    GTEST_SKIP() << (store).why()
+// Skips the test when the store cannot be had for want of the server
+// programs; fails it when the server would not start.
+#define SKIP_WITHOUT(store)              \
+    if (!(store).available()) {          \
+        PD_NO_PG_SERVER((store).why());  \
+    }

@@ -48,12 +48,14 @@ protected:
             GTEST_SKIP() << "two desktops need two logins: run as root to have them made";
         server = pdtest::PgServer::shared();
         if (!server)
-            GTEST_SKIP() << "no PostgreSQL server: " << pdtest::PgServer::why();
-        for (const char* login : logins)
-            if (!::getpwnam(login))
+            PD_NO_PG_SERVER("no PostgreSQL server: " << pdtest::PgServer::why());
+        for (const char* login : logins) {
+            if (!::getpwnam(login)) {
                 ASSERT_EQ(std::system(("useradd --system --no-create-home --shell /usr/sbin/nologin " +
                                        std::string(login) + " >/dev/null 2>&1").c_str()),
                           0);
+            }
+        }
         // Every login may reach the program and its string file.
         std::filesystem::permissions(dir.path().toStdString(), std::filesystem::perms::all);
         program = dir.path().toStdString() + "/desktop-test";

@@ -4,6 +4,7 @@
 // The store's headers come before Qt's, whose "slots" is a macro.
 #include "cvint/default_store.h"
 #include "cvint/records.h"
+#include "cvint/pg_store.h"
 #include "cvint/store.h"
 #include "cvint/text_extract.h"
 
@@ -21,6 +22,7 @@
 #include "core/dtmsgs.h"
 #include "platform/win/user.h"
 #include "tests/support/e2e_tools.h"
+#include "tests/support/pg_server.h"
 #include "tests/support/virtual_display.h"
 
 #include <QImage>
@@ -317,9 +319,11 @@ TEST(EndToEnd, ArrangeDragCopyDropSaveAndReopen)
     EXPECT_EQ(Windows(display).size(), 3u);
 }
 
-// A store of the default kind with one PDF document whose application is
-// a program that writes down which file it was started on.
-std::string PrepareStoreWithPdf(DesktopWorld& world, const std::string& word)
+// A store with one PDF document whose application is a program that writes
+// down which file it was started on: the default store directory, or a store
+// in a new database of the test run's PostgreSQL server (conninfo), which the
+// INI file then names.
+std::string PrepareStoreWithPdf(DesktopWorld& world, const std::string& word, const std::string& conninfo = {})
 {
     const std::string pdf = world.home("drawing.pdf");
     {
@@ -333,7 +337,14 @@ std::string PrepareStoreWithPdf(DesktopWorld& world, const std::string& word)
     const std::string opener = world.home("open-document");
     std::ofstream(opener) << "#!/bin/sh\necho \"$1\" > '" << marker << "'\n";
     fs::permissions(opener, fs::perms::owner_all);
-    cvstore::Store store(world.host("C:\\CORVANE"), true);
+    std::unique_ptr<cvstore::DocumentStore> made;
+    if (conninfo.empty())
+        made = std::make_unique<cvstore::Store>(world.host("C:\\CORVANE"), true);
+    else {
+        made = std::make_unique<cvstore::PgStore>(conninfo, true);
+        world.switches("deskdata=C:\\DESK\nuser=tester\ncvcommand=store=\"pg:" + conninfo + "\"\n");
+    }
+    auto& store = *made;
     const char* login = std::getenv("USER");
     cvstore::populateDefaults(store, login != nullptr ? login : "root");
     store.addApplication({"OPENER", cvrec::OrdinaryClass, "Records what it opens", opener, "PDF"});
@@ -366,10 +377,18 @@ std::optional<POINT> FirstIcon(const VirtualDisplay& display, Geometry window)
     return std::nullopt;
 }
 
-TEST(EndToEnd, FullTextSearchFromTheMenuAddsAPdfThatOpens)
+// On either kind of store: a store directory, a store in PostgreSQL.
+class EndToEndStores : public testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(Stores, EndToEndStores, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& p) { return p.param ? "Postgres" : "Directory"; });
+
+TEST_P(EndToEndStores, FullTextSearchFromTheMenuAddsAPdfThatOpens)
 {
     if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import"))
         GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+    pdtest::PgServer* server = GetParam() ? pdtest::PgServer::shared() : nullptr;
+    if (GetParam() && !server)
+        PD_NO_PG_SERVER("no PostgreSQL server: " << pdtest::PgServer::why());
     VirtualDisplay display;
     ASSERT_FALSE(display.name().empty()) << "a virtual display started";
     DesktopWorld world;
@@ -378,7 +397,7 @@ TEST(EndToEnd, FullTextSearchFromTheMenuAddsAPdfThatOpens)
         main.StLastOpenPos({mainGeometry.x, mainGeometry.y});
         main.StLastOpenSize({mainGeometry.w, mainGeometry.h});
     });
-    const std::string marker = PrepareStoreWithPdf(world, "zeppelin");
+    const std::string marker = PrepareStoreWithPdf(world, "zeppelin", server ? server->createDatabase() : "");
 
     world.start({}, "yes");
     ASSERT_NE(world.waitForMainWindow(), nullptr);
@@ -399,8 +418,11 @@ TEST(EndToEnd, FullTextSearchFromTheMenuAddsAPdfThatOpens)
         }
         return asked;
     })) << "the DMS's search form";
+    // Select only while the results list is up: a stray alt+s in the main
+    // window opens a profile search, which a slower store gave time for.
     EXPECT_TRUE(WaitFor([&] {
-        display.xdotool("key alt+s");
+        if (Windows(display).size() > 1)
+            display.xdotool("key alt+s");
         return (icon = FirstIcon(display, mainGeometry)).has_value();
     })) << "the found PDF's icon in the main folder";
     ASSERT_TRUE(icon.has_value());

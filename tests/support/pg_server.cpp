@@ -213,6 +213,11 @@ PgServer* PgServer::shared()
     return server.get();
 }
 
+bool PgServer::programsMissing()
+{
+    return serverPrograms().empty();
+}
+
 const std::string& PgServer::why()
 {
     return lastWhy();

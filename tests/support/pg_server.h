@@ -18,6 +18,9 @@ public:
     // are missing (why() says so) or it would not start (why() has the log).
     static PgServer* shared();
     static const std::string& why();
+    // Whether this machine lacks the server programs: the only reason for
+    // a test to skip; a server that would not start is a failure.
+    static bool programsMissing();
 
     // A new empty database of its own; its libpq connection string.
     std::string createDatabase();
@@ -49,3 +52,14 @@ private:
 };
 
 }  // namespace pdtest
+
+// Skips the test without server programs, fails it when the server would
+// not start.
+#define PD_NO_PG_SERVER(why)                      \
+    do {                                          \
+        if (pdtest::PgServer::programsMissing()) { \
+            GTEST_SKIP() << why;                  \
+        } else {                                  \
+            FAIL() << why;                        \
+        }                                         \
+    } while (0)
