@@ -111,4 +111,38 @@ std::vector<std::string> queryWords(const std::string& text)
     return out;
 }
 
+std::vector<ProfileCondition> profileConditions(const ProfileQuery& q, const CaseBlindSql& caseBlind)
+{
+    std::vector<ProfileCondition> out;
+    auto add = [&](std::string sql, std::optional<std::variant<std::int64_t, std::string>> value = {}) {
+        out.push_back({" AND " + std::move(sql), std::move(value)});
+    };
+    if (q.numberFrom)
+        add("p.number >= ?", std::int64_t{q.numberFrom});
+    if (q.numberTo)
+        add("p.number <= ?", std::int64_t{q.numberTo});
+    if (!q.namePattern.empty())
+        add(caseBlind.like("p.name"), likePattern(q.namePattern));
+    for (const auto& [column, value] : {std::pair{"p.app", &q.app}, std::pair{"p.author", &q.author},
+                                        std::pair{"p.typist", &q.typist}})
+        if (!value->empty())
+            add(caseBlind.equal(column), *value);
+    for (const auto& [column, value] :
+         {std::pair{"substr(p.created, 1, 10) >= ?", &q.createdFrom}, std::pair{"substr(p.created, 1, 10) <= ?", &q.createdTo},
+          std::pair{"substr(p.changed, 1, 10) >= ?", &q.changedFrom}, std::pair{"substr(p.changed, 1, 10) <= ?", &q.changedTo}})
+        if (!value->empty())
+            add(column, *value);
+    for (const auto& [column, text] : {std::pair{"p.keywords", &q.keywords}, std::pair{"p.addinfo", &q.addinfo},
+                                       std::pair{"p.comment", &q.comment}})
+        for (const auto& w : queryWords(*text))
+            add(caseBlind.like(column), containsPattern(w));
+    if (!q.checkedOutBy.empty())
+        add(caseBlind.equal("p.checked_out_by"), q.checkedOutBy);
+    if (q.onlyCheckedOut)
+        add("p.checked_out_by <> ''");
+    if (q.onlyNotCheckedOut)
+        add("p.checked_out_by = ''");
+    return out;
+}
+
 }  // namespace cvstore

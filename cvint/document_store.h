@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace cvstore {
@@ -234,6 +235,22 @@ void checkApplication(const Application& app);
 std::string likePattern(const std::string& wildcard);
 std::string containsPattern(const std::string& word);
 std::vector<std::string> queryWords(const std::string& text);
+
+// How one database compares text whatever its case, as SQL over a column
+// with one '?' for the value: equal, and LIKE with escape '\'.
+struct CaseBlindSql {
+    std::string (*equal)(const char* column);
+    std::string (*like)(const char* column);
+};
+// One condition of a profile query over profiles p: " AND ..." with one '?'
+// when it has a value. Only fixed fragments are joined; every value goes in
+// as a bound parameter.
+struct ProfileCondition {
+    std::string sql;
+    std::optional<std::variant<std::int64_t, std::string>> value;
+};
+// Every condition of q but the datasets, which each store filters its own way.
+std::vector<ProfileCondition> profileConditions(const ProfileQuery& q, const CaseBlindSql& caseBlind);
 
 // The current time as the store writes it: "YYYY-MM-DD HH:MM:SS", UTC.
 std::string nowText();

@@ -205,51 +205,31 @@ Application readApplication(const Result& r, int i)
 
 
 
-// The conditions of a profile query over profiles p and datasets d. Only
-// fixed fragments are joined; every value is a bound parameter.
+// ILIKE ignores the case of every letter; lower() does for equality.
+const CaseBlindSql kCaseBlind{
+    [](const char* column) { return "lower(" + std::string(column) + ") = lower(?)"; },
+    [](const char* column) { return std::string(column) + " ILIKE ?"; },
+};
+
+// The conditions of a profile query over profiles p and datasets d, with
+// PostgreSQL's numbered parameters.
 std::string profileConditions(const ProfileQuery& q, const std::vector<std::string>& datasets,
                               std::vector<Param>& values)
 {
     std::string sql = " WHERE true";
-    auto add = [&](const char* fragment, Param value) {
+    auto add = [&](std::string fragment, Param value) {
         values.push_back(std::move(value));
-        std::string f = fragment;
-        f.replace(f.find('?'), 1, "$" + std::to_string(values.size()));
-        sql += f;
+        fragment.replace(fragment.find('?'), 1, "$" + std::to_string(values.size()));
+        sql += fragment;
     };
-    if (q.numberFrom)
-        add(" AND p.number >= ?", std::int64_t{q.numberFrom});
-    if (q.numberTo)
-        add(" AND p.number <= ?", std::int64_t{q.numberTo});
-    // SQLite's LIKE ignores case; so does ILIKE.
-    if (!q.namePattern.empty())
-        add(" AND p.name ILIKE ?", likePattern(q.namePattern));
-    if (!q.app.empty())
-        add(" AND lower(p.app) = lower(?)", q.app);
-    if (!q.author.empty())
-        add(" AND lower(p.author) = lower(?)", q.author);
-    if (!q.typist.empty())
-        add(" AND lower(p.typist) = lower(?)", q.typist);
-    if (!q.createdFrom.empty())
-        add(" AND substr(p.created, 1, 10) >= ?", q.createdFrom);
-    if (!q.createdTo.empty())
-        add(" AND substr(p.created, 1, 10) <= ?", q.createdTo);
-    if (!q.changedFrom.empty())
-        add(" AND substr(p.changed, 1, 10) >= ?", q.changedFrom);
-    if (!q.changedTo.empty())
-        add(" AND substr(p.changed, 1, 10) <= ?", q.changedTo);
-    for (const auto& w : queryWords(q.keywords))
-        add(" AND p.keywords ILIKE ?", containsPattern(w));
-    for (const auto& w : queryWords(q.addinfo))
-        add(" AND p.addinfo ILIKE ?", containsPattern(w));
-    for (const auto& w : queryWords(q.comment))
-        add(" AND p.comment ILIKE ?", containsPattern(w));
-    if (!q.checkedOutBy.empty())
-        add(" AND lower(p.checked_out_by) = lower(?)", q.checkedOutBy);
-    if (q.onlyCheckedOut)
-        sql += " AND p.checked_out_by <> ''";
-    if (q.onlyNotCheckedOut)
-        sql += " AND p.checked_out_by = ''";
+    for (auto& c : cvstore::profileConditions(q, kCaseBlind)) {
+        if (!c.value)
+            sql += c.sql;
+        else if (const auto* number = std::get_if<std::int64_t>(&*c.value))
+            add(c.sql, *number);
+        else
+            add(c.sql, std::get<std::string>(*c.value));
+    }
     if (!datasets.empty())
         add(" AND lower(d.name) = ANY(?::text[])", textArray(lowered(datasets)));
     return sql;

@@ -703,48 +703,22 @@ namespace {
 
 using Value = std::variant<std::int64_t, std::string>;
 
-// The conditions of a profile query over profiles p and datasets d. Only
-// fixed fragments are joined; every value is a bound parameter.
+// SQLite compares ASCII letters whatever their case.
+const CaseBlindSql kCaseBlind{
+    [](const char* column) { return std::string(column) + " = ? COLLATE NOCASE"; },
+    [](const char* column) { return std::string(column) + " LIKE ? ESCAPE '\\'"; },
+};
+
+// The conditions of a profile query over profiles p and datasets d.
 std::string profileConditions(const ProfileQuery& q, const std::vector<std::string>& datasets,
                               std::vector<Value>& values)
 {
     std::string sql = " WHERE 1";
-    auto add = [&](const char* fragment, Value value) {
-        sql += fragment;
-        values.push_back(std::move(value));
-    };
-    if (q.numberFrom)
-        add(" AND p.number >= ?", std::int64_t{q.numberFrom});
-    if (q.numberTo)
-        add(" AND p.number <= ?", std::int64_t{q.numberTo});
-    if (!q.namePattern.empty())
-        add(" AND p.name LIKE ? ESCAPE '\\'", likePattern(q.namePattern));
-    if (!q.app.empty())
-        add(" AND p.app = ? COLLATE NOCASE", q.app);
-    if (!q.author.empty())
-        add(" AND p.author = ? COLLATE NOCASE", q.author);
-    if (!q.typist.empty())
-        add(" AND p.typist = ? COLLATE NOCASE", q.typist);
-    if (!q.createdFrom.empty())
-        add(" AND substr(p.created, 1, 10) >= ?", q.createdFrom);
-    if (!q.createdTo.empty())
-        add(" AND substr(p.created, 1, 10) <= ?", q.createdTo);
-    if (!q.changedFrom.empty())
-        add(" AND substr(p.changed, 1, 10) >= ?", q.changedFrom);
-    if (!q.changedTo.empty())
-        add(" AND substr(p.changed, 1, 10) <= ?", q.changedTo);
-    for (const auto& w : queryWords(q.keywords))
-        add(" AND p.keywords LIKE ? ESCAPE '\\'", containsPattern(w));
-    for (const auto& w : queryWords(q.addinfo))
-        add(" AND p.addinfo LIKE ? ESCAPE '\\'", containsPattern(w));
-    for (const auto& w : queryWords(q.comment))
-        add(" AND p.comment LIKE ? ESCAPE '\\'", containsPattern(w));
-    if (!q.checkedOutBy.empty())
-        add(" AND p.checked_out_by = ? COLLATE NOCASE", q.checkedOutBy);
-    if (q.onlyCheckedOut)
-        sql += " AND p.checked_out_by <> ''";
-    if (q.onlyNotCheckedOut)
-        sql += " AND p.checked_out_by = ''";
+    for (auto& c : cvstore::profileConditions(q, kCaseBlind)) {
+        sql += c.sql;
+        if (c.value)
+            values.push_back(std::move(*c.value));
+    }
     if (!datasets.empty()) {
         sql += " AND d.name IN (" + placeholders(datasets.size()) + ")";
         values.insert(values.end(), datasets.begin(), datasets.end());
