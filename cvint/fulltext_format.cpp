@@ -71,16 +71,21 @@ void putVarint(std::string& out, std::uint64_t v)
 
 // A document's step and whether it counts the word more than once share a
 // number: most count it once.
-EncodedBlock encodeBlock(const Entry* begin, const Entry* end, DocId after)
+void putDocument(std::string& out, DocId step, std::uint32_t count, std::uint32_t length, bool withLength)
+{
+    putVarint(out, (std::uint64_t{step} << 1) | (count > 1 ? 1 : 0));
+    if (count > 1)
+        putVarint(out, count - 2);
+    if (withLength)
+        putVarint(out, length);
+}
+
+EncodedBlock encodeBlock(const Entry* begin, const Entry* end, bool lengths, DocId after)
 {
     EncodedBlock out;
     DocId previous = after;
     for (const Entry* e = begin; e != end; ++e) {
-        const std::uint64_t count = e->positions.size();
-        putVarint(out.docs, (std::uint64_t{e->doc - previous} << 1) | (count > 1 ? 1 : 0));
-        if (count > 1)
-            putVarint(out.docs, count - 2);
-        putVarint(out.docs, e->length);
+        putDocument(out.docs, e->doc - previous, static_cast<std::uint32_t>(e->positions.size()), e->length, lengths);
         previous = e->doc;
         std::uint32_t last = 0;
         for (const auto p : e->positions) {
@@ -89,6 +94,23 @@ EncodedBlock encodeBlock(const Entry* begin, const Entry* end, DocId after)
         }
     }
     return out;
+}
+
+std::uint32_t lengthIn(std::string_view chunk, DocId doc)
+{
+    const std::size_t at = (doc % LengthChunk) * 4;
+    if (chunk.size() < at + 4)
+        return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(chunk.data() + at);
+    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+void setLength(std::string& chunk, DocId doc, std::uint32_t length)
+{
+    chunk.resize(std::size_t{LengthChunk} * 4, '\0');
+    char* p = chunk.data() + (doc % LengthChunk) * 4;
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<char>((length >> (8 * i)) & 0xff);
 }
 
 namespace {
@@ -144,8 +166,8 @@ bool decodeBounds(std::string_view bytes, Bounds& out)
     return !out.empty();
 }
 
-bool decodeDocs(std::string_view bytes, std::vector<DocId>& docs, std::vector<std::uint32_t>& counts,
-                std::vector<std::uint32_t>& lengths)
+bool decodeDocs(std::string_view bytes, bool withLengths, std::vector<DocId>& docs,
+                std::vector<std::uint32_t>& counts, std::vector<std::uint32_t>& lengths)
 {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
@@ -158,10 +180,13 @@ bool decodeDocs(std::string_view bytes, std::vector<DocId>& docs, std::vector<st
             return false;
         count = step & 1 ? count + 2 : 1;
         const std::uint64_t delta = step >> 1;
-        if (!getVarint(p, end, length) || (delta == 0 && !docs.empty()) || count > length || length > UINT32_MAX ||
-            docs.size() == BlockSize)
+        if ((delta == 0 && !docs.empty()) || docs.size() == BlockSize)
             return false;
-        lengths.push_back(static_cast<std::uint32_t>(length));
+        if (withLengths) {
+            if (!getVarint(p, end, length) || count > length || length > UINT32_MAX)
+                return false;
+            lengths.push_back(static_cast<std::uint32_t>(length));
+        }
         doc += delta;
         if (doc == 0 || doc >= NoDoc)
             return false;

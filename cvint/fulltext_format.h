@@ -3,7 +3,8 @@
 // transaction, and keeps no copy of the text:
 //   ft_terms    the words;
 //   ft_blocks   a word's documents in blocks of up to BlockSize, in document
-//               order (with each document's count of the word and length),
+//               order (with each document's count of the word, and its
+//               length in a block of fewer than InlineLengths),
 //               each with its number of documents and its bounds: the
 //               counts and lengths no other document of the block beats
 //               with both a higher count and a shorter length, from which a
@@ -12,6 +13,8 @@
 //               many blocks share a page;
 //   ft_docs     each document's words (to remove them), name length and
 //               length;
+//   ft_lengths  the documents' lengths, LengthChunk documents a row, for
+//               the larger blocks;
 //   ft_stats    the number of documents and of words in them.
 #pragma once
 
@@ -28,6 +31,15 @@ namespace cvft {
 using DocId = std::uint32_t;
 constexpr DocId NoDoc = UINT32_MAX;
 constexpr std::size_t BlockSize = 128;
+// A block of fewer documents keeps their lengths: a rare word's few
+// documents would each cost a look-up in ft_lengths, a frequent word's
+// blocks share its rows.
+constexpr std::size_t InlineLengths = 32;
+inline bool inlineLengths(std::size_t count)
+{
+    return count < InlineLengths;
+}
+constexpr DocId LengthChunk = 256;
 // Longer words are not indexed; they still take a position.
 constexpr std::size_t MaxWordBytes = 64;
 
@@ -51,6 +63,9 @@ CREATE TABLE IF NOT EXISTS ft_docs(
   name_length INTEGER NOT NULL,
   length INTEGER NOT NULL,
   terms BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS ft_lengths(
+  chunk INTEGER PRIMARY KEY,
+  lengths BLOB NOT NULL);
 CREATE TABLE IF NOT EXISTS ft_stats(
   id INTEGER PRIMARY KEY CHECK(id = 1),
   docs INTEGER NOT NULL,
@@ -75,16 +90,19 @@ struct Entry {
     std::uint32_t length = 0;              // of the document, in words
 };
 
-// A block's two stored parts: documents with counts and lengths, and
+// A block's two stored parts: documents with counts (and lengths), and
 // positions apart, so that a search without phrases never reads positions.
 // Both are sequences (of document number steps, counts and lengths; of
 // position steps) that a later block of documents extends by appending its
-// own bytes. A length with every posting spares a search looking it up.
+// own bytes.
 struct EncodedBlock {
     std::string docs, positions;
 };
-// after: the last document of the block these entries are appended to (0: none).
-EncodedBlock encodeBlock(const Entry* begin, const Entry* end, DocId after = 0);
+// after: the last document of the block these entries are appended to (0:
+// none); lengths: whether the documents' lengths go with them.
+EncodedBlock encodeBlock(const Entry* begin, const Entry* end, bool lengths, DocId after = 0);
+// One document's part of the documents' bytes.
+void putDocument(std::string& out, DocId step, std::uint32_t count, std::uint32_t length, bool withLength);
 
 // A document's count of a word and its length: a block's bounds are those
 // of its documents that no other has a higher count and a shorter length
@@ -99,9 +117,14 @@ Bounds boundsOf(const Entry* begin, const Entry* end, const Bounds& previous = {
 std::string encodeBounds(const Bounds& bounds);
 // False when the bytes are malformed.
 bool decodeBounds(std::string_view bytes, Bounds& out);
-// Decodes the documents, counts and lengths; false when the bytes are malformed.
-bool decodeDocs(std::string_view bytes, std::vector<DocId>& docs, std::vector<std::uint32_t>& counts,
-                std::vector<std::uint32_t>& lengths);
+// Decodes the documents, counts and (withLengths) lengths, else leaves
+// lengths empty; false when the bytes are malformed.
+bool decodeDocs(std::string_view bytes, bool withLengths, std::vector<DocId>& docs,
+                std::vector<std::uint32_t>& counts, std::vector<std::uint32_t>& lengths);
+
+// An ft_lengths row: four bytes a document, lowest first; 0 for none.
+std::uint32_t lengthIn(std::string_view chunk, DocId doc);
+void setLength(std::string& chunk, DocId doc, std::uint32_t length);
 // Splits the positions part into each document's ascending positions.
 bool decodePositions(std::string_view bytes, const std::vector<std::uint32_t>& counts,
                      std::vector<std::vector<std::uint32_t>>& out);

@@ -37,6 +37,7 @@ Index::~Index()
 void Index::forgetTerms(void* index)
 {
     static_cast<Index*>(index)->terms_.clear();
+    static_cast<Index*>(index)->lengthChunks_.clear();
 }
 
 Sql& Index::sql(const char* text)
@@ -99,8 +100,12 @@ void Index::flush()
         terms_.clear();
     dataVersion_ = now;
     std::int64_t words = 0;
-    for (const auto& d : pendingDocs_)
+    std::vector<std::pair<DocId, std::uint32_t>> lengths;
+    for (const auto& d : pendingDocs_) {
         words += d.length;
+        lengths.emplace_back(d.doc, d.length);
+    }
+    writeLengths(lengths);
     sql("UPDATE ft_stats SET docs = docs + ?, words = words + ? WHERE id = 1")
         .bind(1, static_cast<std::int64_t>(pendingDocs_.size()))
         .bind(2, words)
@@ -137,10 +142,13 @@ void Index::takeBlock(Sql& st, std::vector<Entry>& out)
     std::vector<DocId> docs;
     std::vector<std::uint32_t> counts, lengths;
     std::vector<std::vector<std::uint32_t>> positions;
-    if (!decodeDocs(st.blob(1), docs, counts, lengths) || !decodePositions(st.blob(2), counts, positions))
+    const bool inlined = inlineLengths(static_cast<std::size_t>(st.integer(3)));
+    if (!decodeDocs(st.blob(1), inlined, docs, counts, lengths) || !decodePositions(st.blob(2), counts, positions))
         corrupt();
     const std::int64_t id = st.integer(0);
     st.reset();
+    if (!inlined)
+        lengths = storedLengths(docs);
     for (std::size_t i = 0; i < docs.size(); ++i)
         out.push_back(Entry{docs[i], std::move(positions[i]), lengths[i]});
     sql("DELETE FROM ft_blocks WHERE id = ?").bind(1, id).run();
@@ -197,12 +205,17 @@ void Index::append(TermState& state, const std::vector<Entry>& entries)
     if (state.tailBlock && state.tailCount < BlockSize) {
         const std::size_t end = std::min(entries.size(), BlockSize - state.tailCount);
         state.tailBounds = boundsOf(entries.data(), entries.data() + end, state.tailBounds);
-        const EncodedBlock bytes = encodeBlock(entries.data(), entries.data() + end, state.lastDoc);
-        sql("UPDATE ft_blocks SET last_doc = ?, count = count + ?, bounds = ?, docs = docs || ? WHERE id = ?")
+        const bool inlined = inlineLengths(state.tailCount + end);
+        const EncodedBlock bytes = encodeBlock(entries.data(), entries.data() + end, inlined, state.lastDoc);
+        // A block that grows out of keeping its lengths drops them.
+        const bool dropping = inlineLengths(state.tailCount) && !inlined;
+        std::string docs = dropping ? withoutLengths(state.tailBlock) : std::string();
+        sql(dropping ? "UPDATE ft_blocks SET last_doc = ?, count = count + ?, bounds = ?, docs = ? WHERE id = ?"
+                     : "UPDATE ft_blocks SET last_doc = ?, count = count + ?, bounds = ?, docs = docs || ? WHERE id = ?")
             .bind(1, std::int64_t{entries[end - 1].doc})
             .bind(2, static_cast<std::int64_t>(end))
             .bindBlob(3, encodeBounds(state.tailBounds))
-            .bindBlob(4, bytes.docs)
+            .bindBlob(4, docs.append(bytes.docs))
             .bind(5, state.tailBlock)
             .run();
         sql("UPDATE ft_positions SET positions = positions || ? WHERE block = ?")
@@ -236,7 +249,7 @@ void Index::insertBetween(TermState& state, const std::vector<Entry>& entries)
     range.reset();
     std::vector<Entry> stored;
     auto& byId = sql(
-        "SELECT b.id, b.docs, p.positions FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
+        "SELECT b.id, b.docs, p.positions, b.count FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
         "WHERE b.id = ?");
     for (const auto id : blocks) {
         byId.bind(1, id);
@@ -258,7 +271,7 @@ void Index::writeBlocks(std::int64_t termId, const std::vector<Entry>& entries)
     auto& insertPositions = sql("INSERT INTO ft_positions(block, positions) VALUES(?, ?)");
     for (std::size_t start = 0; start < entries.size(); start += BlockSize) {
         const std::size_t end = std::min(entries.size(), start + BlockSize);
-        const EncodedBlock bytes = encodeBlock(entries.data() + start, entries.data() + end);
+        const EncodedBlock bytes = encodeBlock(entries.data() + start, entries.data() + end, inlineLengths(end - start));
         insert.bind(1, termId)
             .bind(2, std::int64_t{entries[end - 1].doc})
             .bind(3, static_cast<std::int64_t>(end - start))
@@ -267,6 +280,61 @@ void Index::writeBlocks(std::int64_t termId, const std::vector<Entry>& entries)
             .run();
         insertPositions.bind(1, sqlite3_last_insert_rowid(db_)).bindBlob(2, bytes.positions).run();
     }
+}
+
+void Index::writeLengths(std::vector<std::pair<DocId, std::uint32_t>> lengths)
+{
+    std::sort(lengths.begin(), lengths.end());
+    auto& read = sql("SELECT lengths FROM ft_lengths WHERE chunk = ?");
+    auto& write = sql("INSERT OR REPLACE INTO ft_lengths(chunk, lengths) VALUES(?, ?)");
+    for (std::size_t i = 0; i < lengths.size();) {
+        const std::int64_t chunk = lengths[i].first / LengthChunk;
+        read.bind(1, chunk);
+        std::string bytes(read.step() ? read.blob(0) : std::string_view());
+        read.reset();
+        for (; i < lengths.size() && lengths[i].first / LengthChunk == chunk; ++i)
+            setLength(bytes, lengths[i].first, lengths[i].second);
+        write.bind(1, chunk).bindBlob(2, bytes).run();
+    }
+    lengthChunks_.clear();
+}
+
+std::vector<std::uint32_t> Index::storedLengths(const std::vector<DocId>& docs)
+{
+    auto& read = sql("SELECT lengths FROM ft_lengths WHERE chunk = ?");
+    std::vector<std::uint32_t> out;
+    std::string bytes;
+    std::int64_t chunk = -1;
+    for (const DocId d : docs) {
+        if (d / LengthChunk != chunk) {
+            chunk = d / LengthChunk;
+            read.bind(1, chunk);
+            bytes.assign(read.step() ? read.blob(0) : std::string_view());
+            read.reset();
+        }
+        out.push_back(lengthIn(bytes, d));
+        if (!out.back())
+            corrupt();
+    }
+    return out;
+}
+
+std::string Index::withoutLengths(std::int64_t block)
+{
+    auto& st = sql("SELECT docs FROM ft_blocks WHERE id = ?");
+    st.bind(1, block);
+    std::vector<DocId> docs;
+    std::vector<std::uint32_t> counts, lengths;
+    if (!st.step() || !decodeDocs(st.blob(0), true, docs, counts, lengths))
+        corrupt();
+    st.reset();
+    std::string out;
+    DocId previous = 0;
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+        putDocument(out, docs[i] - previous, counts[i], 0, false);
+        previous = docs[i];
+    }
+    return out;
 }
 
 std::optional<std::vector<std::int64_t>> Index::termsOf(DocId doc, std::uint32_t& nameLength,
@@ -304,7 +372,7 @@ void Index::remove(DocId doc)
         return;
     terms_.clear();
     auto& block = sql(
-        "SELECT b.id, b.docs, p.positions FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
+        "SELECT b.id, b.docs, p.positions, b.count FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
         "WHERE b.term = ? AND b.last_doc >= ? ORDER BY b.last_doc LIMIT 1");
     for (const auto termId : *ids) {
         block.bind(1, termId).bind(2, std::int64_t{doc});
@@ -322,6 +390,7 @@ void Index::remove(DocId doc)
             sql("DELETE FROM ft_terms WHERE id = ?").bind(1, termId).run();
     }
     const std::int64_t length = documentLength;
+    writeLengths({{doc, 0}});
     sql("UPDATE ft_stats SET docs = docs - 1, words = words - ? WHERE id = 1").bind(1, length).run();
     sql("DELETE FROM ft_docs WHERE id = ?").bind(1, std::int64_t{doc}).run();
 }
@@ -335,7 +404,7 @@ std::string Index::bodyText(DocId doc)
         return {};
     auto& term = sql("SELECT term FROM ft_terms WHERE id = ?");
     auto& block = sql(
-        "SELECT b.docs, p.positions FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
+        "SELECT b.docs, p.positions, b.count FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
         "WHERE b.term = ? AND b.last_doc >= ? ORDER BY b.last_doc LIMIT 1");
     std::vector<DocId> docs;
     std::vector<std::uint32_t> counts, lengths;
@@ -343,7 +412,9 @@ std::string Index::bodyText(DocId doc)
     for (const auto termId : *ids) {
         term.bind(1, termId);
         block.bind(1, termId).bind(2, std::int64_t{doc});
-        if (!term.step() || !block.step() || !decodeDocs(block.blob(0), docs, counts, lengths) ||
+        if (!term.step() || !block.step() ||
+            !decodeDocs(block.blob(0), inlineLengths(static_cast<std::size_t>(block.integer(2))), docs, counts,
+                        lengths) ||
             !decodePositions(block.blob(1), counts, positions))
             corrupt();
         const auto at = std::lower_bound(docs.begin(), docs.end(), doc);

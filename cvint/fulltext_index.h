@@ -111,6 +111,12 @@ private:
     // Moves the entries of the block st stands on (id, docs, positions) to
     // out and deletes it.
     void takeBlock(Sql& st, std::vector<Entry>& out);
+    // Sets documents' lengths in ft_lengths (0: none).
+    void writeLengths(std::vector<std::pair<DocId, std::uint32_t>> lengths);
+    // The lengths of documents as ft_lengths holds them, for a writer.
+    std::vector<std::uint32_t> storedLengths(const std::vector<DocId>& docs);
+    // A block's documents' bytes without their lengths.
+    std::string withoutLengths(std::int64_t block);
     // The document's word ids; nullopt when it is not indexed.
     std::optional<std::vector<std::int64_t>> termsOf(DocId doc, std::uint32_t& nameLength,
                                                      std::uint32_t* length = nullptr);
@@ -127,6 +133,10 @@ private:
     std::unordered_set<DocId> pendingSet_;
     std::unordered_map<std::string, TermState> terms_;
     std::int64_t dataVersion_ = -1;
+    // The ft_lengths rows searches read, by chunk, while lengthsVersion_ is
+    // the store's and this connection wrote nothing.
+    std::unordered_map<std::int64_t, std::string> lengthChunks_;
+    std::int64_t lengthsVersion_ = -1;
     void* previousHookArg_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Sql>> statements_;
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace cvft {
 
@@ -30,6 +31,8 @@ const char* const PrefixWords = "SELECT id FROM ft_terms WHERE term >= ? AND ter
 const char* const BeginRead = "BEGIN";
 const char* const EndRead = "COMMIT";
 const char* const Stats = "SELECT docs, words FROM ft_stats WHERE id = 1";
+const char* const Version = "PRAGMA data_version";
+const char* const LengthRow = "SELECT lengths FROM ft_lengths WHERE chunk = ?";
 
 [[noreturn]] void damaged()
 {
@@ -39,6 +42,7 @@ const char* const Stats = "SELECT docs, words FROM ft_stats WHERE id = 1";
 struct Header {
     std::int64_t id;
     DocId last;
+    std::uint32_t count;
     std::uint32_t firstPoint, points;  // the block's bounds, in the leaf's list of them
 };
 
@@ -99,8 +103,46 @@ protected:
     DocId doc_ = 0;  // 0: before the first document
 };
 
+// Documents' lengths from ft_lengths, through the index's cache of its rows.
+class Lengths {
+public:
+    Lengths(Sql& read, std::unordered_map<std::int64_t, std::string>& rows) : read_(read), rows_(rows) {}
+
+    // Those of docs, ascending.
+    void of(const std::vector<DocId>& docs, std::vector<std::uint32_t>& out)
+    {
+        out.resize(docs.size());
+        const std::string* row = nullptr;
+        std::int64_t chunk = -1;
+        for (std::size_t i = 0; i < docs.size(); ++i) {
+            if (docs[i] / LengthChunk != chunk) {
+                chunk = docs[i] / LengthChunk;
+                row = &rowOf(chunk);
+            }
+            out[i] = lengthIn(*row, docs[i]);
+            if (!out[i])
+                damaged();
+        }
+    }
+
+private:
+    const std::string& rowOf(std::int64_t chunk)
+    {
+        if (const auto it = rows_.find(chunk); it != rows_.end())
+            return it->second;
+        read_.bind(1, chunk);
+        std::string bytes(read_.step() ? read_.blob(0) : std::string_view());
+        read_.reset();
+        return rows_.emplace(chunk, std::move(bytes)).first->second;
+    }
+
+    Sql& read_;
+    std::unordered_map<std::int64_t, std::string>& rows_;
+};
+
 struct Statements {
     Sql &docs, &positions;
+    Lengths& lengths;
 };
 
 class TermLeaf : public Leaf {
@@ -113,6 +155,7 @@ public:
             if (!decodeBounds(rows.blob(3), some))
                 damaged();
             headers_.push_back(Header{rows.integer(0), static_cast<DocId>(rows.integer(1)),
+                                      static_cast<std::uint32_t>(rows.integer(2)),
                                       static_cast<std::uint32_t>(points_.size()),
                                       static_cast<std::uint32_t>(some.size())});
             points_.insert(points_.end(), some.begin(), some.end());
@@ -285,11 +328,15 @@ private:
 
     void read()
     {
-        sql_.docs.bind(1, headers_[block_].id);
-        if (!sql_.docs.step() || !decodeDocs(sql_.docs.blob(0), docs_, counts_, lengths_) ||
-            docs_.back() != headers_[block_].last)
+        const Header& h = headers_[block_];
+        sql_.docs.bind(1, h.id);
+        const bool inlined = inlineLengths(h.count);
+        if (!sql_.docs.step() || !decodeDocs(sql_.docs.blob(0), inlined, docs_, counts_, lengths_) ||
+            docs_.back() != h.last || docs_.size() != h.count)
             damaged();
         sql_.docs.reset();
+        if (!inlined)
+            sql_.lengths.of(docs_, lengths_);
         decoded_ = true;
         positionsRead_ = false;
         at_ = 0;
@@ -646,7 +693,8 @@ public:
         : index_(index),
           docs_(docs),
           average_(average),
-          sql_{index.sql(BlockDocs), index.sql(BlockPositions)}
+          lengths_(index.sql(LengthRow), index.lengthChunks_),
+          sql_{index.sql(BlockDocs), index.sql(BlockPositions), lengths_}
     {
     }
 
@@ -714,6 +762,7 @@ private:
 
     Index& index_;
     double docs_, average_;
+    Lengths lengths_;
     Statements sql_;
 };
 
@@ -740,7 +789,8 @@ Index::Reading::~Reading()
 
 void Index::prepareSearch()
 {
-    for (const char* text : {BlockDocs, BlockPositions, WordBlocks, TermBlocks, PrefixWords, BeginRead, EndRead, Stats})
+    for (const char* text :
+         {BlockDocs, BlockPositions, WordBlocks, TermBlocks, PrefixWords, BeginRead, EndRead, Stats, Version, LengthRow})
         sql(text);
 }
 
@@ -749,6 +799,14 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
     if (pendingSet_.size())
         flush();
     const Reading reading(*this);
+    // The lengths read before hold while no other connection wrote (this
+    // one's writes drop them).
+    auto& version = sql(Version);
+    const std::int64_t now = version.step() ? version.integer(0) : -1;
+    version.reset();
+    if (now != lengthsVersion_ || now < 0)
+        lengthChunks_.clear();
+    lengthsVersion_ = now;
     auto& stats = sql(Stats);
     stats.reset();
     if (!stats.step())

@@ -76,7 +76,8 @@ void boundBlocks(cvstore::Database& db)
         const std::vector<Entry> entries = earlierEntries(rows.text(3), rows.text(4));
         if (entries.back().doc != rows.integer(2))
             damaged();
-        const EncodedBlock bytes = encodeBlock(entries.data(), entries.data() + entries.size());
+        // Lengths with every document, as version 5 kept them.
+        const EncodedBlock bytes = encodeBlock(entries.data(), entries.data() + entries.size(), true);
         insert.bind(1, rows.integer(0))
             .bind(2, rows.integer(1))
             .bind(3, rows.integer(2))
@@ -90,6 +91,54 @@ void boundBlocks(cvstore::Database& db)
     if (converted != db.integer("SELECT count(*) FROM ft_blocks_earlier"))
         damaged();
     db.exec("DROP TABLE ft_blocks_earlier");
+}
+
+void lengthsApart(cvstore::Database& db)
+{
+    if (db.integer("SELECT count(*) FROM ft_lengths") || !db.integer("SELECT count(*) FROM ft_docs"))
+        return;
+    {
+        auto docs = db.prepare("SELECT id, length FROM ft_docs ORDER BY id");
+        auto write = db.prepare("INSERT INTO ft_lengths(chunk, lengths) VALUES(?, ?)");
+        std::string row;
+        std::int64_t chunk = -1;
+        auto flush = [&] {
+            if (chunk >= 0) {
+                write.bind(1, chunk).bindBlob(2, row).run();
+                write.reset();
+            }
+            row.clear();
+        };
+        while (docs.step()) {
+            const auto doc = static_cast<DocId>(docs.integer(0));
+            const auto length = docs.integer(1);
+            if (doc == 0 || length <= 0 || length > UINT32_MAX)
+                damaged();
+            if (doc / LengthChunk != chunk) {
+                flush();
+                chunk = doc / LengthChunk;
+            }
+            setLength(row, doc, static_cast<std::uint32_t>(length));
+        }
+        flush();
+    }
+    auto blocks = db.prepare("SELECT id, docs FROM ft_blocks WHERE count >= ?");
+    blocks.bind(1, static_cast<std::int64_t>(InlineLengths));
+    auto update = db.prepare("UPDATE ft_blocks SET docs = ? WHERE id = ?");
+    std::vector<DocId> docs;
+    std::vector<std::uint32_t> counts, lengths;
+    while (blocks.step()) {
+        if (!decodeDocs(blocks.text(1), true, docs, counts, lengths))
+            damaged();
+        std::string bytes;
+        DocId previous = 0;
+        for (std::size_t i = 0; i < docs.size(); ++i) {
+            putDocument(bytes, docs[i] - previous, counts[i], 0, false);
+            previous = docs[i];
+        }
+        update.bindBlob(1, bytes).bind(2, blocks.integer(0)).run();
+        update.reset();
+    }
 }
 
 }  // namespace cvft

@@ -275,8 +275,8 @@ TEST(FullTextIndex, WhatARollbackOrAnotherConnectionChangedIsNotAssumed)
 namespace {
 
 // Rewrites the blocks as a store of schema version 4 held them: the largest
-// count and shortest length as columns, and each document as its step, count
-// and length.
+// count and shortest length as columns, each document as its step, count
+// and length, and no lengths apart.
 void toVersion4Blocks(cvstore::Database& db)
 {
     db.exec(
@@ -284,10 +284,18 @@ void toVersion4Blocks(cvstore::Database& db)
         "count INTEGER NOT NULL, max_count INTEGER NOT NULL, min_length INTEGER NOT NULL, docs BLOB NOT NULL)");
     auto rows = db.prepare("SELECT id, term, last_doc, count, docs FROM ft_blocks");
     auto insert = db.prepare("INSERT INTO earlier VALUES(?, ?, ?, ?, ?, ?, ?)");
+    auto lengthOf = db.prepare("SELECT length FROM ft_docs WHERE id = ?");
     std::vector<cvft::DocId> docs;
     std::vector<std::uint32_t> counts, lengths;
     while (rows.step()) {
-        ASSERT_TRUE(cvft::decodeDocs(rows.text(4), docs, counts, lengths));
+        const bool inlined = cvft::inlineLengths(static_cast<std::size_t>(rows.integer(3)));
+        ASSERT_TRUE(cvft::decodeDocs(rows.text(4), inlined, docs, counts, lengths));
+        for (std::size_t i = 0; !inlined && i < docs.size(); ++i) {
+            lengthOf.bind(1, std::int64_t{docs[i]});
+            ASSERT_TRUE(lengthOf.step());
+            lengths.push_back(static_cast<std::uint32_t>(lengthOf.integer(0)));
+            lengthOf.reset();
+        }
         std::string bytes;
         cvft::DocId previous = 0;
         for (std::size_t i = 0; i < docs.size(); ++i) {
@@ -304,7 +312,7 @@ void toVersion4Blocks(cvstore::Database& db)
     db.exec(
         "DROP TABLE ft_blocks; ALTER TABLE earlier RENAME TO ft_blocks; "
         "CREATE INDEX ft_blocks_by_term ON ft_blocks(term, last_doc, count, max_count, min_length); "
-        "PRAGMA user_version = 4");
+        "DROP TABLE ft_lengths; PRAGMA user_version = 4");
 }
 
 }  // namespace
