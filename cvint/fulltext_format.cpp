@@ -96,21 +96,29 @@ EncodedBlock encodeBlock(const Entry* begin, const Entry* end, bool lengths, Doc
     return out;
 }
 
-std::uint32_t lengthIn(std::string_view chunk, DocId doc)
+bool decodeLengths(std::string_view row, std::vector<std::uint32_t>& out)
 {
-    const std::size_t at = (doc % LengthChunk) * 4;
-    if (chunk.size() < at + 4)
-        return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(chunk.data() + at);
-    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+    const char* p = row.data();
+    const char* const end = p + row.size();
+    out.clear();
+    std::uint64_t v = 0;
+    while (p < end) {
+        if (!getVarint(p, end, v) || v > UINT32_MAX || out.size() == LengthChunk)
+            return false;
+        out.push_back(static_cast<std::uint32_t>(v));
+    }
+    return true;
 }
 
-void setLength(std::string& chunk, DocId doc, std::uint32_t length)
+std::string encodeLengths(const std::vector<std::uint32_t>& lengths)
 {
-    chunk.resize(std::size_t{LengthChunk} * 4, '\0');
-    char* p = chunk.data() + (doc % LengthChunk) * 4;
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<char>((length >> (8 * i)) & 0xff);
+    std::size_t used = lengths.size();
+    while (used > 0 && lengths[used - 1] == 0)
+        --used;
+    std::string out;
+    for (std::size_t i = 0; i < used; ++i)
+        putVarint(out, lengths[i]);
+    return out;
 }
 
 namespace {

@@ -39,7 +39,7 @@ inline bool inlineLengths(std::size_t count)
 {
     return count < InlineLengths;
 }
-constexpr DocId LengthChunk = 256;
+constexpr DocId LengthChunk = 1024;
 // Longer words are not indexed; they still take a position.
 constexpr std::size_t MaxWordBytes = 64;
 
@@ -122,9 +122,16 @@ bool decodeBounds(std::string_view bytes, Bounds& out);
 bool decodeDocs(std::string_view bytes, bool withLengths, std::vector<DocId>& docs,
                 std::vector<std::uint32_t>& counts, std::vector<std::uint32_t>& lengths);
 
-// An ft_lengths row: four bytes a document, lowest first; 0 for none.
-std::uint32_t lengthIn(std::string_view chunk, DocId doc);
-void setLength(std::string& chunk, DocId doc, std::uint32_t length);
+// An ft_lengths row: the lengths of the chunk's documents from its first,
+// one number each (0: none; a row may end early). False when malformed.
+bool decodeLengths(std::string_view row, std::vector<std::uint32_t>& out);
+std::string encodeLengths(const std::vector<std::uint32_t>& lengths);
+// A document's length in a decoded row (0: none).
+inline std::uint32_t lengthIn(const std::vector<std::uint32_t>& row, DocId doc)
+{
+    const std::size_t at = doc % LengthChunk;
+    return at < row.size() ? row[at] : 0;
+}
 // Splits the positions part into each document's ascending positions.
 bool decodePositions(std::string_view bytes, const std::vector<std::uint32_t>& counts,
                      std::vector<std::vector<std::uint32_t>>& out);

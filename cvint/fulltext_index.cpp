@@ -287,14 +287,17 @@ void Index::writeLengths(std::vector<std::pair<DocId, std::uint32_t>> lengths)
     std::sort(lengths.begin(), lengths.end());
     auto& read = sql("SELECT lengths FROM ft_lengths WHERE chunk = ?");
     auto& write = sql("INSERT OR REPLACE INTO ft_lengths(chunk, lengths) VALUES(?, ?)");
+    std::vector<std::uint32_t> row;
     for (std::size_t i = 0; i < lengths.size();) {
         const std::int64_t chunk = lengths[i].first / LengthChunk;
         read.bind(1, chunk);
-        std::string bytes(read.step() ? read.blob(0) : std::string_view());
+        if (!decodeLengths(read.step() ? read.blob(0) : std::string_view(), row))
+            corrupt();
         read.reset();
+        row.resize(LengthChunk);
         for (; i < lengths.size() && lengths[i].first / LengthChunk == chunk; ++i)
-            setLength(bytes, lengths[i].first, lengths[i].second);
-        write.bind(1, chunk).bindBlob(2, bytes).run();
+            row[lengths[i].first % LengthChunk] = lengths[i].second;
+        write.bind(1, chunk).bindBlob(2, encodeLengths(row)).run();
     }
     lengthChunks_.clear();
 }
@@ -302,17 +305,17 @@ void Index::writeLengths(std::vector<std::pair<DocId, std::uint32_t>> lengths)
 std::vector<std::uint32_t> Index::storedLengths(const std::vector<DocId>& docs)
 {
     auto& read = sql("SELECT lengths FROM ft_lengths WHERE chunk = ?");
-    std::vector<std::uint32_t> out;
-    std::string bytes;
+    std::vector<std::uint32_t> out, row;
     std::int64_t chunk = -1;
     for (const DocId d : docs) {
         if (d / LengthChunk != chunk) {
             chunk = d / LengthChunk;
             read.bind(1, chunk);
-            bytes.assign(read.step() ? read.blob(0) : std::string_view());
+            if (!decodeLengths(read.step() ? read.blob(0) : std::string_view(), row))
+                corrupt();
             read.reset();
         }
-        out.push_back(lengthIn(bytes, d));
+        out.push_back(lengthIn(row, d));
         if (!out.back())
             corrupt();
     }

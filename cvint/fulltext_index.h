@@ -135,7 +135,7 @@ private:
     std::int64_t dataVersion_ = -1;
     // The ft_lengths rows searches read, by chunk, while lengthsVersion_ is
     // the store's and this connection wrote nothing.
-    std::unordered_map<std::int64_t, std::string> lengthChunks_;
+    std::unordered_map<std::int64_t, std::vector<std::uint32_t>> lengthChunks_;
     std::int64_t lengthsVersion_ = -1;
     void* previousHookArg_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Sql>> statements_;

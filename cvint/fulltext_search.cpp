@@ -106,13 +106,15 @@ protected:
 // Documents' lengths from ft_lengths, through the index's cache of its rows.
 class Lengths {
 public:
-    Lengths(Sql& read, std::unordered_map<std::int64_t, std::string>& rows) : read_(read), rows_(rows) {}
+    Lengths(Sql& read, std::unordered_map<std::int64_t, std::vector<std::uint32_t>>& rows) : read_(read), rows_(rows)
+    {
+    }
 
     // Those of docs, ascending.
     void of(const std::vector<DocId>& docs, std::vector<std::uint32_t>& out)
     {
         out.resize(docs.size());
-        const std::string* row = nullptr;
+        const std::vector<std::uint32_t>* row = nullptr;
         std::int64_t chunk = -1;
         for (std::size_t i = 0; i < docs.size(); ++i) {
             if (docs[i] / LengthChunk != chunk) {
@@ -126,18 +128,20 @@ public:
     }
 
 private:
-    const std::string& rowOf(std::int64_t chunk)
+    const std::vector<std::uint32_t>& rowOf(std::int64_t chunk)
     {
         if (const auto it = rows_.find(chunk); it != rows_.end())
             return it->second;
         read_.bind(1, chunk);
-        std::string bytes(read_.step() ? read_.blob(0) : std::string_view());
+        std::vector<std::uint32_t> row;
+        if (!decodeLengths(read_.step() ? read_.blob(0) : std::string_view(), row))
+            damaged();
         read_.reset();
-        return rows_.emplace(chunk, std::move(bytes)).first->second;
+        return rows_.emplace(chunk, std::move(row)).first->second;
     }
 
     Sql& read_;
-    std::unordered_map<std::int64_t, std::string>& rows_;
+    std::unordered_map<std::int64_t, std::vector<std::uint32_t>>& rows_;
 };
 
 struct Statements {
@@ -567,15 +571,28 @@ public:
         doc_ = d;
     }
 
-    // A single word: see Leaf::seekAbove.
+    // As Leaf::seekAbove. In a phrase the rarest word must score what the
+    // others' bounds leave; the document returned is then only where the
+    // next one that can may be, the atom not moved.
     DocId seekAbove(DocId target, double need, DocId upTo)
     {
-        if (parts_.size() > 1)
-            return target;
-        const DocId at = parts_.front().leaf->seekAbove(target, parts_.front().weight, need, upTo);
-        if (at <= upTo || at == NoDoc)
-            doc_ = at;
-        return at;
+        if (parts_.size() == 1) {
+            const DocId at = parts_.front().leaf->seekAbove(target, parts_.front().weight, need, upTo);
+            if (at <= upTo || at == NoDoc)
+                doc_ = at;
+            return at;
+        }
+        Part& lead = parts_[order_.front()];
+        for (const std::size_t i : order_) {
+            if (i == order_.front())
+                continue;
+            DocId end = NoDoc;
+            need -= parts_[i].leaf->scoreBound(target, parts_[i].weight, end);
+            if (end == NoDoc)
+                return NoDoc;
+            upTo = std::min(upTo, end);
+        }
+        return lead.leaf->seekAbove(target, lead.weight, need, upTo);
     }
 
     // At doc().

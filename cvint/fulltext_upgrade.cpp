@@ -100,14 +100,14 @@ void lengthsApart(cvstore::Database& db)
     {
         auto docs = db.prepare("SELECT id, length FROM ft_docs ORDER BY id");
         auto write = db.prepare("INSERT INTO ft_lengths(chunk, lengths) VALUES(?, ?)");
-        std::string row;
+        std::vector<std::uint32_t> row;
         std::int64_t chunk = -1;
         auto flush = [&] {
             if (chunk >= 0) {
-                write.bind(1, chunk).bindBlob(2, row).run();
+                write.bind(1, chunk).bindBlob(2, encodeLengths(row)).run();
                 write.reset();
             }
-            row.clear();
+            row.assign(LengthChunk, 0);
         };
         while (docs.step()) {
             const auto doc = static_cast<DocId>(docs.integer(0));
@@ -118,7 +118,7 @@ void lengthsApart(cvstore::Database& db)
                 flush();
                 chunk = doc / LengthChunk;
             }
-            setLength(row, doc, static_cast<std::uint32_t>(length));
+            row[doc % LengthChunk] = static_cast<std::uint32_t>(length);
         }
         flush();
     }
