@@ -149,9 +149,9 @@ Bounds boundsOf(const Entry* begin, const Entry* end, const Bounds& previous)
     return out;
 }
 
-std::string encodeBounds(const Bounds& bounds)
+std::string encodeBounds(const Bounds& bounds, bool lengths)
 {
-    std::string out;
+    std::string out(1, lengths ? '\1' : '\0');
     for (const auto& p : bounds) {
         putVarint(out, p.count);
         putVarint(out, p.length);
@@ -159,7 +159,15 @@ std::string encodeBounds(const Bounds& bounds)
     return out;
 }
 
-bool decodeBounds(std::string_view bytes, Bounds& out)
+bool decodeBounds(std::string_view bytes, Bounds& out, bool& lengths)
+{
+    if (bytes.empty() || static_cast<unsigned char>(bytes[0]) > 1)
+        return false;
+    lengths = bytes[0] == 1;
+    return decodePoints(bytes.substr(1), out);
+}
+
+bool decodePoints(std::string_view bytes, Bounds& out)
 {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();

@@ -4,7 +4,7 @@
 //   ft_terms    the words;
 //   ft_blocks   a word's documents in blocks of up to BlockSize, in document
 //               order (with each document's count of the word, and its
-//               length in a block of fewer than InlineLengths),
+//               length in a block that keeps them, see keepsLengths),
 //               each with its number of documents and its bounds: the
 //               counts and lengths no other document of the block beats
 //               with both a higher count and a shorter length, from which a
@@ -31,13 +31,15 @@ namespace cvft {
 using DocId = std::uint32_t;
 constexpr DocId NoDoc = UINT32_MAX;
 constexpr std::size_t BlockSize = 128;
-// A block of fewer documents keeps their lengths: a rare word's few
-// documents would each cost a look-up in ft_lengths, a frequent word's
-// blocks share its rows.
+// A small block keeps its documents' lengths, and so does a sparse one: a
+// rare word's documents would each cost a look-up of a row of ft_lengths,
+// where a frequent word's blocks share its rows. Decided when a block is
+// written, and again when it grows to InlineLengths documents.
 constexpr std::size_t InlineLengths = 32;
-inline bool inlineLengths(std::size_t count)
+constexpr DocId SparseSpan = 16;
+inline bool keepsLengths(std::size_t count, DocId first, DocId last)
 {
-    return count < InlineLengths;
+    return count < InlineLengths || last - first >= SparseSpan * count;
 }
 constexpr DocId LengthChunk = 1024;
 // Longer words are not indexed; they still take a position.
@@ -114,9 +116,12 @@ struct BoundPoint {
 using Bounds = std::vector<BoundPoint>;
 // The bounds of previous and the entries together.
 Bounds boundsOf(const Entry* begin, const Entry* end, const Bounds& previous = {});
-std::string encodeBounds(const Bounds& bounds);
+// A block's bounds and whether it keeps its documents' lengths.
+std::string encodeBounds(const Bounds& bounds, bool lengths);
 // False when the bytes are malformed.
-bool decodeBounds(std::string_view bytes, Bounds& out);
+bool decodeBounds(std::string_view bytes, Bounds& out, bool& lengths);
+// The points alone, as the bounds hold them after that flag.
+bool decodePoints(std::string_view bytes, Bounds& out);
 // Decodes the documents, counts and (withLengths) lengths, else leaves
 // lengths empty; false when the bytes are malformed.
 bool decodeDocs(std::string_view bytes, bool withLengths, std::vector<DocId>& docs,

@@ -99,6 +99,7 @@ private:
         std::int64_t tailBlock;
         std::size_t tailCount;
         Bounds tailBounds;
+        bool tailLengths;  // the last block keeps its documents' lengths
     };
     TermState* termState(const std::string& term);
     static void forgetTerms(void* index);
@@ -107,7 +108,8 @@ private:
 
     Sql& sql(const char* text);
     void writeTerm(PendingTerm& term, std::int64_t& termId);
-    void writeBlocks(std::int64_t termId, const std::vector<Entry>& entries);
+    // Returns whether the last block written keeps its documents' lengths.
+    bool writeBlocks(std::int64_t termId, const std::vector<Entry>& entries);
     // Moves the entries of the block st stands on (id, docs, positions) to
     // out and deletes it.
     void takeBlock(Sql& st, std::vector<Entry>& out);
@@ -115,8 +117,8 @@ private:
     void writeLengths(std::vector<std::pair<DocId, std::uint32_t>> lengths);
     // The lengths of documents as ft_lengths holds them, for a writer.
     std::vector<std::uint32_t> storedLengths(const std::vector<DocId>& docs);
-    // A block's documents' bytes without their lengths.
-    std::string withoutLengths(std::int64_t block);
+    // A block's documents and counts; it keeps their lengths.
+    void documentsOf(std::int64_t block, std::vector<DocId>& docs, std::vector<std::uint32_t>& counts);
     // The document's word ids; nullopt when it is not indexed.
     std::optional<std::vector<std::int64_t>> termsOf(DocId doc, std::uint32_t& nameLength,
                                                      std::uint32_t* length = nullptr);

@@ -43,6 +43,7 @@ struct Header {
     std::int64_t id;
     DocId last;
     std::uint32_t count;
+    bool lengths;                      // kept with the documents
     std::uint32_t firstPoint, points;  // the block's bounds, in the leaf's list of them
 };
 
@@ -155,11 +156,12 @@ public:
     TermLeaf(const Statements& sql, Sql& rows) : sql_(sql)
     {
         Bounds some;
+        bool lengths = false;
         while (rows.step()) {
-            if (!decodeBounds(rows.blob(3), some))
+            if (!decodeBounds(rows.blob(3), some, lengths))
                 damaged();
             headers_.push_back(Header{rows.integer(0), static_cast<DocId>(rows.integer(1)),
-                                      static_cast<std::uint32_t>(rows.integer(2)),
+                                      static_cast<std::uint32_t>(rows.integer(2)), lengths,
                                       static_cast<std::uint32_t>(points_.size()),
                                       static_cast<std::uint32_t>(some.size())});
             points_.insert(points_.end(), some.begin(), some.end());
@@ -334,7 +336,7 @@ private:
     {
         const Header& h = headers_[block_];
         sql_.docs.bind(1, h.id);
-        const bool inlined = inlineLengths(h.count);
+        const bool inlined = h.lengths;
         if (!sql_.docs.step() || !decodeDocs(sql_.docs.blob(0), inlined, docs_, counts_, lengths_) ||
             docs_.back() != h.last || docs_.size() != h.count)
             damaged();

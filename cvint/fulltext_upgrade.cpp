@@ -82,7 +82,8 @@ void boundBlocks(cvstore::Database& db)
             .bind(2, rows.integer(1))
             .bind(3, rows.integer(2))
             .bind(4, static_cast<std::int64_t>(entries.size()))
-            .bindBlob(5, encodeBounds(boundsOf(entries.data(), entries.data() + entries.size())))
+            // The points alone, as version 5 had them.
+            .bindBlob(5, encodeBounds(boundsOf(entries.data(), entries.data() + entries.size()), true).substr(1))
             .bindBlob(6, bytes.docs)
             .run();
         insert.reset();
@@ -122,21 +123,22 @@ void lengthsApart(cvstore::Database& db)
         }
         flush();
     }
-    auto blocks = db.prepare("SELECT id, docs FROM ft_blocks WHERE count >= ?");
-    blocks.bind(1, static_cast<std::int64_t>(InlineLengths));
-    auto update = db.prepare("UPDATE ft_blocks SET docs = ? WHERE id = ?");
+    // Every block's bounds take the flag; the dense ones drop their lengths.
+    auto blocks = db.prepare("SELECT id, count, bounds, docs FROM ft_blocks");
+    auto update = db.prepare("UPDATE ft_blocks SET bounds = ?, docs = ? WHERE id = ?");
     std::vector<DocId> docs;
     std::vector<std::uint32_t> counts, lengths;
+    Bounds bounds;
     while (blocks.step()) {
-        if (!decodeDocs(blocks.text(1), true, docs, counts, lengths))
+        const std::string kept = blocks.text(3);
+        if (!decodePoints(blocks.text(2), bounds) || !decodeDocs(kept, true, docs, counts, lengths) ||
+            docs.size() != static_cast<std::size_t>(blocks.integer(1)))
             damaged();
+        const bool keep = keepsLengths(docs.size(), docs.front(), docs.back());
         std::string bytes;
-        DocId previous = 0;
-        for (std::size_t i = 0; i < docs.size(); ++i) {
-            putDocument(bytes, docs[i] - previous, counts[i], 0, false);
-            previous = docs[i];
-        }
-        update.bindBlob(1, bytes).bind(2, blocks.integer(0)).run();
+        for (std::size_t i = 0; !keep && i < docs.size(); ++i)
+            putDocument(bytes, docs[i] - (i ? docs[i - 1] : 0), counts[i], 0, false);
+        update.bindBlob(1, encodeBounds(bounds, keep)).bindBlob(2, keep ? kept : bytes).bind(3, blocks.integer(0)).run();
         update.reset();
     }
 }

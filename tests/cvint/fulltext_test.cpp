@@ -208,7 +208,9 @@ TEST(FullTextSearch, TopListsEqualScoringEveryDocumentThroughAddsAndRemoves)
     cvft::Index index(db.handle);
     const std::vector<std::string> vocabulary = {"alpha", "beta", "gamma", "delta", "alder", "alpine", "bravo",
                                                  "charlie", "dune", "echo", "fox", "golf", "hotel", "india"};
-    Reference ref{vocabulary, {}, {}};
+    auto known = vocabulary;
+    known.insert(known.end(), {"kilo", "lima", "mike"});
+    Reference ref{known, {}, {}};
     std::mt19937 random(7);
     std::vector<double> weights;
     for (std::size_t r = 0; r < vocabulary.size(); ++r)
@@ -220,6 +222,14 @@ TEST(FullTextSearch, TopListsEqualScoringEveryDocumentThroughAddsAndRemoves)
         const int n = 1 + static_cast<int>(std::min(400.0, length(random)));
         for (int i = 0; i < n; ++i)
             text += vocabulary[pick(random)] + " ";
+        if (d % 20 == 0)  // a word of many documents far apart
+            text += "kilo ";
+        // Added one at a time, their blocks grow past keeping their
+        // lengths: one dense and one sparse.
+        if (d > 700 && d <= 760)
+            text += "lima ";
+        if (d > 700 && d % 20 == 5)
+            text += "mike ";
         index.add(d, "", text);
         ref.docs[d] = wordsOf(text);
     };
@@ -236,8 +246,11 @@ TEST(FullTextSearch, TopListsEqualScoringEveryDocumentThroughAddsAndRemoves)
         index.remove(d);
         addDoc(d);
     }
-    for (const char* text : {"india", "alpha", "hotel golf", "\"alpha beta\"", "\"india alpha\"", "al*", "\"beta al*\"",
-                             "golf OR hotel", "alpha -beta", "fox -\"alpha beta\"", "dune OR \"echo fox\" india"})
+    for (cvft::DocId d = 701; d <= 1340; ++d)
+        addDoc(d);
+    for (const char* text : {"lima", "mike", "lima OR mike alpha", "india", "alpha", "hotel golf", "\"alpha beta\"", "\"india alpha\"", "al*", "\"beta al*\"",
+                             "golf OR hotel", "alpha -beta", "fox -\"alpha beta\"", "dune OR \"echo fox\" india", "kilo",
+                             "kilo alpha", "kilo OR india"})
         for (const std::size_t k : {1u, 10u, 1000u})
             expectSameTop(index.search(parsed(text), k, nullptr), ref.search(parsed(text), k), text);
 }
@@ -282,13 +295,15 @@ void toVersion4Blocks(cvstore::Database& db)
     db.exec(
         "CREATE TABLE earlier(id INTEGER PRIMARY KEY, term INTEGER NOT NULL, last_doc INTEGER NOT NULL, "
         "count INTEGER NOT NULL, max_count INTEGER NOT NULL, min_length INTEGER NOT NULL, docs BLOB NOT NULL)");
-    auto rows = db.prepare("SELECT id, term, last_doc, count, docs FROM ft_blocks");
+    auto rows = db.prepare("SELECT id, term, last_doc, count, docs, bounds FROM ft_blocks");
     auto insert = db.prepare("INSERT INTO earlier VALUES(?, ?, ?, ?, ?, ?, ?)");
     auto lengthOf = db.prepare("SELECT length FROM ft_docs WHERE id = ?");
     std::vector<cvft::DocId> docs;
     std::vector<std::uint32_t> counts, lengths;
     while (rows.step()) {
-        const bool inlined = cvft::inlineLengths(static_cast<std::size_t>(rows.integer(3)));
+        cvft::Bounds bounds;
+        bool inlined = false;
+        ASSERT_TRUE(cvft::decodeBounds(rows.text(5), bounds, inlined));
         ASSERT_TRUE(cvft::decodeDocs(rows.text(4), inlined, docs, counts, lengths));
         for (std::size_t i = 0; !inlined && i < docs.size(); ++i) {
             lengthOf.bind(1, std::int64_t{docs[i]});
