@@ -36,7 +36,7 @@ constexpr std::size_t BlockSize = 128;
 // where a frequent word's blocks share its rows. Decided when a block is
 // written, and again when it grows to InlineLengths documents.
 constexpr std::size_t InlineLengths = 32;
-constexpr DocId SparseSpan = 16;
+constexpr DocId SparseSpan = 64;
 inline bool keepsLengths(std::size_t count, DocId first, DocId last)
 {
     return count < InlineLengths || last - first >= SparseSpan * count;

@@ -10,7 +10,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace cvft {
@@ -297,9 +299,18 @@ public:
         const char* const begin = positionBytes_.data();
         const char* const end = begin + positionBytes_.size();
         while (readTo_ <= at_) {
-            // Each number ends at a byte without the high bit.
+            // Each number ends at a byte without the high bit; eight bytes
+            // end at most eight numbers, so whole words are passed over
+            // while that many are left.
             const char* p = begin + offsets_.back();
-            for (std::uint32_t left = counts_[readTo_]; left; ++p) {
+            std::uint32_t left = counts_[readTo_];
+            while (left >= 8 && end - p >= 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, p, 8);
+                left -= static_cast<std::uint32_t>(std::popcount(~word & 0x8080808080808080ull));
+                p += 8;
+            }
+            for (; left; ++p) {
                 if (p == end)
                     damaged();
                 if (!(*p & 0x80))

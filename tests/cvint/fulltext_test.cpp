@@ -228,7 +228,7 @@ TEST(FullTextSearch, TopListsEqualScoringEveryDocumentThroughAddsAndRemoves)
         // lengths: one dense and one sparse.
         if (d > 700 && d <= 760)
             text += "lima ";
-        if (d > 700 && d % 20 == 5)
+        if (d >= 2000)
             text += "mike ";
         index.add(d, "", text);
         ref.docs[d] = wordsOf(text);
@@ -246,7 +246,9 @@ TEST(FullTextSearch, TopListsEqualScoringEveryDocumentThroughAddsAndRemoves)
         index.remove(d);
         addDoc(d);
     }
-    for (cvft::DocId d = 701; d <= 1340; ++d)
+    for (cvft::DocId d = 701; d <= 760; ++d)
+        addDoc(d);
+    for (cvft::DocId d = 2000; d < 2000 + 40 * 70; d += 70)
         addDoc(d);
     for (const char* text : {"lima", "mike", "lima OR mike alpha", "india", "alpha", "hotel golf", "\"alpha beta\"", "\"india alpha\"", "al*", "\"beta al*\"",
                              "golf OR hotel", "alpha -beta", "fox -\"alpha beta\"", "dune OR \"echo fox\" india", "kilo",
