@@ -10,7 +10,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -276,10 +275,16 @@ public:
             return 0;
         }
         const Header& h = headers_[block];
+        last = h.last;
+        // Asked again and again within a block, with the leaf's one weight.
+        if (block == boundBlock_ && &w == boundWeight_)
+            return boundValue_;
         double most = 0;
         for (std::uint32_t i = h.firstPoint; i < h.firstPoint + h.points; ++i)
             most = std::max(most, w(points_[i].count, points_[i].length));
-        last = h.last;
+        boundBlock_ = block;
+        boundWeight_ = &w;
+        boundValue_ = most;
         return most;
     }
 
@@ -307,7 +312,9 @@ public:
             while (left >= 8 && end - p >= 8) {
                 std::uint64_t word = 0;
                 std::memcpy(&word, p, 8);
-                left -= static_cast<std::uint32_t>(std::popcount(~word & 0x8080808080808080ull));
+                // The ends' bits moved to each byte's lowest, summed into the top byte.
+                const std::uint64_t ends = (~word & 0x8080808080808080ull) >> 7;
+                left -= static_cast<std::uint32_t>((ends * 0x0101010101010101ull) >> 56);
                 p += 8;
             }
             for (; left; ++p) {
@@ -363,6 +370,9 @@ private:
     double containing_ = 0;
     std::vector<Header> headers_;
     Bounds points_;
+    std::size_t boundBlock_ = SIZE_MAX;
+    const Weight* boundWeight_ = nullptr;
+    double boundValue_ = 0;
     std::size_t block_ = 0, at_ = 0;
     bool decoded_ = false, positionsRead_ = false;
     std::vector<DocId> docs_;
