@@ -96,28 +96,78 @@ EncodedBlock encodeBlock(const Entry* begin, const Entry* end, bool lengths, Doc
     return out;
 }
 
+namespace {
+
+constexpr std::uint32_t Longer = 0xffff;
+
+std::uint32_t bytesAt(std::string_view row, std::size_t at, int n)
+{
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(row[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+void putBytes(std::string& out, std::uint32_t v, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+}  // namespace
+
+bool lengthsFit(std::string_view row)
+{
+    if (row.empty())
+        return true;
+    if (row.size() < 2)
+        return false;
+    const std::size_t n = bytesAt(row, 0, 2);
+    return n <= LengthChunk && row.size() >= 2 + 2 * n && (row.size() - 2 - 2 * n) % 6 == 0;
+}
+
+std::uint32_t lengthAt(std::string_view row, DocId doc)
+{
+    const std::size_t at = doc % LengthChunk;
+    if (row.empty() || at >= bytesAt(row, 0, 2))
+        return 0;
+    const std::uint32_t v = bytesAt(row, 2 + 2 * at, 2);
+    if (v != Longer)
+        return v;
+    for (std::size_t p = 2 + 2 * bytesAt(row, 0, 2); p + 6 <= row.size(); p += 6)
+        if (bytesAt(row, p, 2) == at)
+            return bytesAt(row, p + 2, 4);
+    return 0;
+}
+
 bool decodeLengths(std::string_view row, std::vector<std::uint32_t>& out)
 {
-    const char* p = row.data();
-    const char* const end = p + row.size();
     out.clear();
-    std::uint64_t v = 0;
-    while (p < end) {
-        if (!getVarint(p, end, v) || v > UINT32_MAX || out.size() == LengthChunk)
+    if (!lengthsFit(row))
+        return false;
+    const std::size_t n = row.empty() ? 0 : bytesAt(row, 0, 2);
+    for (std::size_t i = 0; i < n; ++i) {
+        out.push_back(lengthAt(row, static_cast<DocId>(i)));
+        if (bytesAt(row, 2 + 2 * i, 2) == Longer && out.back() < Longer)
             return false;
-        out.push_back(static_cast<std::uint32_t>(v));
     }
     return true;
 }
 
 std::string encodeLengths(const std::vector<std::uint32_t>& lengths)
 {
-    std::size_t used = lengths.size();
-    while (used > 0 && lengths[used - 1] == 0)
-        --used;
+    std::size_t n = std::min<std::size_t>(lengths.size(), LengthChunk);
+    while (n > 0 && lengths[n - 1] == 0)
+        --n;
     std::string out;
-    for (std::size_t i = 0; i < used; ++i)
-        putVarint(out, lengths[i]);
+    putBytes(out, static_cast<std::uint32_t>(n), 2);
+    for (std::size_t i = 0; i < n; ++i)
+        putBytes(out, std::min(lengths[i], Longer), 2);
+    for (std::size_t i = 0; i < n; ++i)
+        if (lengths[i] >= Longer) {
+            putBytes(out, static_cast<std::uint32_t>(i), 2);
+            putBytes(out, lengths[i], 4);
+        }
     return out;
 }
 

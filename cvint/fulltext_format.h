@@ -13,7 +13,7 @@
 //               many blocks share a page;
 //   ft_docs     each document's words (to remove them), name length and
 //               length;
-//   ft_lengths  the documents' lengths, LengthChunk documents a row, for
+//   ft_doc_lengths  the documents' lengths, LengthChunk documents a row, for
 //               the larger blocks;
 //   ft_stats    the number of documents and of words in them.
 #pragma once
@@ -32,7 +32,7 @@ using DocId = std::uint32_t;
 constexpr DocId NoDoc = UINT32_MAX;
 constexpr std::size_t BlockSize = 128;
 // A small block keeps its documents' lengths, and so does a sparse one: a
-// rare word's documents would each cost a look-up of a row of ft_lengths,
+// rare word's documents would each cost a look-up of a row of ft_doc_lengths,
 // where a frequent word's blocks share its rows. Decided when a block is
 // written, and again when it grows to InlineLengths documents.
 constexpr std::size_t InlineLengths = 32;
@@ -65,7 +65,7 @@ CREATE TABLE IF NOT EXISTS ft_docs(
   name_length INTEGER NOT NULL,
   length INTEGER NOT NULL,
   terms BLOB NOT NULL);
-CREATE TABLE IF NOT EXISTS ft_lengths(
+CREATE TABLE IF NOT EXISTS ft_doc_lengths(
   chunk INTEGER PRIMARY KEY,
   lengths BLOB NOT NULL);
 CREATE TABLE IF NOT EXISTS ft_stats(
@@ -127,10 +127,16 @@ bool decodePoints(std::string_view bytes, Bounds& out);
 bool decodeDocs(std::string_view bytes, bool withLengths, std::vector<DocId>& docs,
                 std::vector<std::uint32_t>& counts, std::vector<std::uint32_t>& lengths);
 
-// An ft_lengths row: the lengths of the chunk's documents from its first,
-// one number each (0: none; a row may end early). False when malformed.
+// An ft_doc_lengths row: the lengths of the chunk's documents from its
+// first (0: none), read in place: a count n, n two-byte lengths (0xffff:
+// longer) and for each longer one its place and four-byte length, all
+// lowest byte first. decodeLengths: false when malformed.
 bool decodeLengths(std::string_view row, std::vector<std::uint32_t>& out);
 std::string encodeLengths(const std::vector<std::uint32_t>& lengths);
+// Whether the row's parts fit its size, so that lengthAt stays within it.
+bool lengthsFit(std::string_view row);
+// A document's length in a row that fits (0: none).
+std::uint32_t lengthAt(std::string_view row, DocId doc);
 // A document's length in a decoded row (0: none).
 inline std::uint32_t lengthIn(const std::vector<std::uint32_t>& row, DocId doc)
 {

@@ -299,8 +299,8 @@ bool Index::writeBlocks(std::int64_t termId, const std::vector<Entry>& entries)
 void Index::writeLengths(std::vector<std::pair<DocId, std::uint32_t>> lengths)
 {
     std::sort(lengths.begin(), lengths.end());
-    auto& read = sql("SELECT lengths FROM ft_lengths WHERE chunk = ?");
-    auto& write = sql("INSERT OR REPLACE INTO ft_lengths(chunk, lengths) VALUES(?, ?)");
+    auto& read = sql("SELECT lengths FROM ft_doc_lengths WHERE chunk = ?");
+    auto& write = sql("INSERT OR REPLACE INTO ft_doc_lengths(chunk, lengths) VALUES(?, ?)");
     std::vector<std::uint32_t> row;
     for (std::size_t i = 0; i < lengths.size();) {
         const std::int64_t chunk = lengths[i].first / LengthChunk;
@@ -318,7 +318,7 @@ void Index::writeLengths(std::vector<std::pair<DocId, std::uint32_t>> lengths)
 
 std::vector<std::uint32_t> Index::storedLengths(const std::vector<DocId>& docs)
 {
-    auto& read = sql("SELECT lengths FROM ft_lengths WHERE chunk = ?");
+    auto& read = sql("SELECT lengths FROM ft_doc_lengths WHERE chunk = ?");
     std::vector<std::uint32_t> out, row;
     std::int64_t chunk = -1;
     for (const DocId d : docs) {

@@ -113,9 +113,9 @@ private:
     // Moves the entries of the block st stands on (id, docs, positions) to
     // out and deletes it.
     void takeBlock(Sql& st, std::vector<Entry>& out);
-    // Sets documents' lengths in ft_lengths (0: none).
+    // Sets documents' lengths in ft_doc_lengths (0: none).
     void writeLengths(std::vector<std::pair<DocId, std::uint32_t>> lengths);
-    // The lengths of documents as ft_lengths holds them, for a writer.
+    // The lengths of documents as ft_doc_lengths holds them, for a writer.
     std::vector<std::uint32_t> storedLengths(const std::vector<DocId>& docs);
     // A block's documents and counts; it keeps their lengths.
     void documentsOf(std::int64_t block, std::vector<DocId>& docs, std::vector<std::uint32_t>& counts);
@@ -135,9 +135,9 @@ private:
     std::unordered_set<DocId> pendingSet_;
     std::unordered_map<std::string, TermState> terms_;
     std::int64_t dataVersion_ = -1;
-    // The ft_lengths rows searches read, by chunk, while lengthsVersion_ is
+    // The ft_doc_lengths rows searches read, by chunk, while lengthsVersion_ is
     // the store's and this connection wrote nothing.
-    std::unordered_map<std::int64_t, std::vector<std::uint32_t>> lengthChunks_;
+    std::unordered_map<std::int64_t, std::string> lengthChunks_;
     std::int64_t lengthsVersion_ = -1;
     void* previousHookArg_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Sql>> statements_;

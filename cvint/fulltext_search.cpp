@@ -33,7 +33,7 @@ const char* const BeginRead = "BEGIN";
 const char* const EndRead = "COMMIT";
 const char* const Stats = "SELECT docs, words FROM ft_stats WHERE id = 1";
 const char* const Version = "PRAGMA data_version";
-const char* const LengthRow = "SELECT lengths FROM ft_lengths WHERE chunk = ?";
+const char* const LengthRow = "SELECT lengths FROM ft_doc_lengths WHERE chunk = ?";
 
 [[noreturn]] void damaged()
 {
@@ -105,45 +105,43 @@ protected:
     DocId doc_ = 0;  // 0: before the first document
 };
 
-// Documents' lengths from ft_lengths, through the index's cache of its rows.
+// Documents' lengths from ft_doc_lengths, through the index's cache of its rows.
 class Lengths {
 public:
-    Lengths(Sql& read, std::unordered_map<std::int64_t, std::vector<std::uint32_t>>& rows) : read_(read), rows_(rows)
-    {
-    }
+    Lengths(Sql& read, std::unordered_map<std::int64_t, std::string>& rows) : read_(read), rows_(rows) {}
 
     // Those of docs, ascending.
     void of(const std::vector<DocId>& docs, std::vector<std::uint32_t>& out)
     {
         out.resize(docs.size());
-        const std::vector<std::uint32_t>* row = nullptr;
+        const std::string* row = nullptr;
         std::int64_t chunk = -1;
         for (std::size_t i = 0; i < docs.size(); ++i) {
             if (docs[i] / LengthChunk != chunk) {
                 chunk = docs[i] / LengthChunk;
                 row = &rowOf(chunk);
             }
-            out[i] = lengthIn(*row, docs[i]);
+            out[i] = lengthAt(*row, docs[i]);
             if (!out[i])
                 damaged();
         }
     }
 
 private:
-    const std::vector<std::uint32_t>& rowOf(std::int64_t chunk)
+    const std::string& rowOf(std::int64_t chunk)
     {
         if (const auto it = rows_.find(chunk); it != rows_.end())
             return it->second;
         read_.bind(1, chunk);
-        std::vector<std::uint32_t> row;
-        if (!decodeLengths(read_.step() ? read_.blob(0) : std::string_view(), row))
-            damaged();
+        std::string row(read_.step() ? read_.blob(0) : std::string_view());
         read_.reset();
+        if (!lengthsFit(row))
+            damaged();
         return rows_.emplace(chunk, std::move(row)).first->second;
     }
 
     Sql& read_;
-    std::unordered_map<std::int64_t, std::vector<std::uint32_t>>& rows_;
+    std::unordered_map<std::int64_t, std::string>& rows_;
 };
 
 struct Statements {

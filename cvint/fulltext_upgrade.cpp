@@ -96,11 +96,11 @@ void boundBlocks(cvstore::Database& db)
 
 void lengthsApart(cvstore::Database& db)
 {
-    if (db.integer("SELECT count(*) FROM ft_lengths") || !db.integer("SELECT count(*) FROM ft_docs"))
+    if (db.integer("SELECT count(*) FROM ft_doc_lengths") || !db.integer("SELECT count(*) FROM ft_docs"))
         return;
     {
         auto docs = db.prepare("SELECT id, length FROM ft_docs ORDER BY id");
-        auto write = db.prepare("INSERT INTO ft_lengths(chunk, lengths) VALUES(?, ?)");
+        auto write = db.prepare("INSERT INTO ft_doc_lengths(chunk, lengths) VALUES(?, ?)");
         std::vector<std::uint32_t> row;
         std::int64_t chunk = -1;
         auto flush = [&] {

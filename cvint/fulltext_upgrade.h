@@ -16,7 +16,7 @@ void indexFromFts5Table(cvstore::Database& db);
 void boundBlocks(cvstore::Database& db);
 
 // Version 6 to 7: the documents' lengths move out of the blocks that do
-// not keep them (see keepsLengths) into ft_lengths. A store that has its
+// not keep them (see keepsLengths) into ft_doc_lengths. A store that has its
 // lengths there already passes unchanged.
 void lengthsApart(cvstore::Database& db);
 

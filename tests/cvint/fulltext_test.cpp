@@ -65,6 +65,28 @@ TEST(FullTextWords, SplitFoldedAndLimited)
     EXPECT_EQ(positions, (std::vector<std::uint32_t>{1, 2}));
 }
 
+TEST(FullTextFormat, DocumentLengthsReadInPlaceWhateverTheirSize)
+{
+    std::vector<std::uint32_t> lengths(cvft::LengthChunk, 0);
+    const std::pair<cvft::DocId, std::uint32_t> set[] = {
+        {1, 1}, {2, 65534}, {3, 65535}, {900, 70000}, {1023, 4000000000u}, {5, 150}};
+    for (const auto& [doc, length] : set)
+        lengths[doc] = length;
+    const std::string row = cvft::encodeLengths(lengths);
+    ASSERT_TRUE(cvft::lengthsFit(row));
+    for (const auto& [doc, length] : set)
+        EXPECT_EQ(cvft::lengthAt(row, cvft::LengthChunk * 7 + doc), length) << doc;
+    EXPECT_EQ(cvft::lengthAt(row, 4), 0u);
+    std::vector<std::uint32_t> back;
+    ASSERT_TRUE(cvft::decodeLengths(row, back));
+    back.resize(cvft::LengthChunk);
+    EXPECT_EQ(back, lengths);
+    // Cut, padded or claiming more places than it holds: refused.
+    for (const std::string& bad : {row.substr(0, row.size() - 1), row + "x", std::string("\xff\xff", 2),
+                                   std::string("\x02\x00\x01", 3)})
+        EXPECT_FALSE(cvft::lengthsFit(bad) && cvft::decodeLengths(bad, back));
+}
+
 TEST(FullTextIndex, AddRemoveAndBodyTextSurviveEveryPath)
 {
     Db db;
@@ -329,7 +351,7 @@ void toVersion4Blocks(cvstore::Database& db)
     db.exec(
         "DROP TABLE ft_blocks; ALTER TABLE earlier RENAME TO ft_blocks; "
         "CREATE INDEX ft_blocks_by_term ON ft_blocks(term, last_doc, count, max_count, min_length); "
-        "DROP TABLE ft_lengths; PRAGMA user_version = 4");
+        "DROP TABLE ft_doc_lengths; PRAGMA user_version = 4");
 }
 
 }  // namespace
