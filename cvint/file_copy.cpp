@@ -169,18 +169,8 @@ ssize_t readUpTo(int fd, char* data, std::size_t size)
     return static_cast<ssize_t>(got);
 }
 
-bool worthDeflating(const char* data, std::size_t size)
-{
-    if (size == 0)
-        return false;
-    std::vector<Bytef> out(compressBound(static_cast<uLong>(size)));
-    uLongf length = static_cast<uLongf>(out.size());
-    return compress2(out.data(), &length, reinterpret_cast<const Bytef*>(data), static_cast<uLong>(size),
-                     Z_BEST_SPEED) == Z_OK &&
-           length * 10 <= size * 9;
-}
-
-// A zlib stream that hands what it makes to a writer.
+// A zlib stream kept for the files one after another: setting one up
+// costs more than deflating a small file.
 class Deflater {
 public:
     Deflater()
@@ -191,8 +181,12 @@ public:
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    // false: writing failed (errno set).
-    bool add(int fd, const char* data, std::size_t size, bool last)
+    bool start() { return ok_ && deflateReset(&z_) == Z_OK; }
+
+    // Hands the deflated bytes to sink (false: it failed, and so does this).
+    // flush: Z_NO_FLUSH, Z_SYNC_FLUSH (all so far out) or Z_FINISH.
+    template <class Sink>
+    bool add(const char* data, std::size_t size, int flush, Sink&& sink)
     {
         z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
         z_.avail_in = static_cast<uInt>(size);
@@ -200,17 +194,14 @@ public:
         do {
             z_.next_out = out_;
             z_.avail_out = sizeof out_;
-            rc = deflate(&z_, last ? Z_FINISH : Z_NO_FLUSH);
-            if (rc == Z_STREAM_ERROR) {
-                errno = EIO;
+            rc = deflate(&z_, flush);
+            if (rc == Z_STREAM_ERROR)
                 return false;
-            }
-            if (!writeAll(fd, reinterpret_cast<const char*>(out_), static_cast<ssize_t>(sizeof out_ - z_.avail_out)))
+            if (!sink(reinterpret_cast<const char*>(out_), sizeof out_ - z_.avail_out))
                 return false;
-        } while (z_.avail_out == 0 || (last && rc != Z_STREAM_END));
+        } while (z_.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
         return true;
     }
-    bool ok() const { return ok_; }
 
 private:
     z_stream z_{};
@@ -277,6 +268,18 @@ CopyResult copyDeflated(const std::string& source, const std::string& target, bo
         result.sourceError = errno;
         return result;
     }
+    const auto size = static_cast<std::size_t>(got);
+    const bool whole = size < first.size();  // a short first piece is the whole file
+    // The first piece deflated decides; it is written as it came out.
+    thread_local Deflater deflater;
+    std::string packed;
+    auto keep = [&](const char* data, std::size_t n) {
+        packed.append(data, n);
+        return true;
+    };
+    result.deflated = size > 0 && deflater.start() &&
+                      deflater.add(first.data(), size, whole ? Z_FINISH : Z_SYNC_FLUSH, keep) &&
+                      packed.size() * 10 <= size * 9;
     Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (out.get() < 0) {
         result.targetError = errno;
@@ -285,28 +288,33 @@ CopyResult copyDeflated(const std::string& source, const std::string& target, bo
     std::optional<QCryptographicHash> digest;
     if (hash)
         digest.emplace(QCryptographicHash::Sha256);
-    const auto size = static_cast<std::size_t>(got);
-    std::optional<Deflater> deflater;
-    if (worthDeflating(first.data(), size))
-        deflater.emplace();
-    result.deflated = deflater && deflater->ok();
-    auto put = [&](const char* data, std::size_t n, bool last) {
-        if (digest)
-            digest->addData(QByteArrayView(data, static_cast<qsizetype>(n)));
-        result.plainSize += static_cast<std::int64_t>(n);
-        if (result.deflated ? deflater->add(out.get(), data, n, last)
-                            : writeAll(out.get(), data, static_cast<ssize_t>(n)))
+    auto write = [&](const char* data, std::size_t n) {
+        if (writeAll(out.get(), data, static_cast<ssize_t>(n)))
             return true;
         result.targetError = errno;
         return false;
     };
-    // The first piece went short only at the end of the source.
-    if (put(first.data(), size, size < first.size()) && size == first.size())
-        result.sourceError = readAll(in.get(), [&](const char* data, ssize_t n) {
-            return put(data, static_cast<std::size_t>(n), false);
-        });
-    if (result.ok() && result.deflated && size == first.size())
-        put(nullptr, 0, true);
+    auto put = [&](const char* data, std::size_t n, int flush) {
+        if (digest)
+            digest->addData(QByteArrayView(data, static_cast<qsizetype>(n)));
+        result.plainSize += static_cast<std::int64_t>(n);
+        if (result.deflated ? deflater.add(data, n, flush, write) : write(data, n))
+            return true;
+        if (!result.targetError)
+            result.targetError = EIO;
+        return false;
+    };
+    if (digest)
+        digest->addData(QByteArrayView(first.data(), static_cast<qsizetype>(size)));
+    result.plainSize = static_cast<std::int64_t>(size);
+    if (result.deflated ? write(packed.data(), packed.size()) : write(first.data(), size))
+        if (!whole) {
+            result.sourceError = readAll(in.get(), [&](const char* data, ssize_t n) {
+                return put(data, static_cast<std::size_t>(n), Z_NO_FLUSH);
+            });
+            if (result.ok() && result.deflated)
+                put(nullptr, 0, Z_FINISH);
+        }
     if (!out.close() && !result.targetError)
         result.targetError = errno;
     if (!result.ok())

@@ -71,16 +71,21 @@ void putVarint(std::string& out, std::uint64_t v)
 
 // A document's step and whether it counts the word more than once share a
 // number: most count it once.
-EncodedBlock encodeBlock(const Entry* begin, const Entry* end, DocId after)
+void putDocument(std::string& out, DocId step, std::uint32_t count, std::uint32_t length, bool withLength)
+{
+    putVarint(out, (std::uint64_t{step} << 1) | (count > 1 ? 1 : 0));
+    if (count > 1)
+        putVarint(out, count - 2);
+    if (withLength)
+        putVarint(out, length);
+}
+
+EncodedBlock encodeBlock(const Entry* begin, const Entry* end, bool lengths, DocId after)
 {
     EncodedBlock out;
     DocId previous = after;
     for (const Entry* e = begin; e != end; ++e) {
-        const std::uint64_t count = e->positions.size();
-        putVarint(out.docs, (std::uint64_t{e->doc - previous} << 1) | (count > 1 ? 1 : 0));
-        if (count > 1)
-            putVarint(out.docs, count - 2);
-        putVarint(out.docs, e->length);
+        putDocument(out.docs, e->doc - previous, static_cast<std::uint32_t>(e->positions.size()), e->length, lengths);
         previous = e->doc;
         std::uint32_t last = 0;
         for (const auto p : e->positions) {
@@ -88,6 +93,81 @@ EncodedBlock encodeBlock(const Entry* begin, const Entry* end, DocId after)
             last = p;
         }
     }
+    return out;
+}
+
+namespace {
+
+constexpr std::uint32_t Longer = 0xffff;
+
+std::uint32_t bytesAt(std::string_view row, std::size_t at, int n)
+{
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(row[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+void putBytes(std::string& out, std::uint32_t v, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+}  // namespace
+
+bool lengthsFit(std::string_view row)
+{
+    if (row.empty())
+        return true;
+    if (row.size() < 2)
+        return false;
+    const std::size_t n = bytesAt(row, 0, 2);
+    return n <= LengthChunk && row.size() >= 2 + 2 * n && (row.size() - 2 - 2 * n) % 6 == 0;
+}
+
+std::uint32_t lengthAt(std::string_view row, DocId doc)
+{
+    const std::size_t at = doc % LengthChunk;
+    if (row.empty() || at >= bytesAt(row, 0, 2))
+        return 0;
+    const std::uint32_t v = bytesAt(row, 2 + 2 * at, 2);
+    if (v != Longer)
+        return v;
+    for (std::size_t p = 2 + 2 * bytesAt(row, 0, 2); p + 6 <= row.size(); p += 6)
+        if (bytesAt(row, p, 2) == at)
+            return bytesAt(row, p + 2, 4);
+    return 0;
+}
+
+bool decodeLengths(std::string_view row, std::vector<std::uint32_t>& out)
+{
+    out.clear();
+    if (!lengthsFit(row))
+        return false;
+    const std::size_t n = row.empty() ? 0 : bytesAt(row, 0, 2);
+    for (std::size_t i = 0; i < n; ++i) {
+        out.push_back(lengthAt(row, static_cast<DocId>(i)));
+        if (bytesAt(row, 2 + 2 * i, 2) == Longer && out.back() < Longer)
+            return false;
+    }
+    return true;
+}
+
+std::string encodeLengths(const std::vector<std::uint32_t>& lengths)
+{
+    std::size_t n = std::min<std::size_t>(lengths.size(), LengthChunk);
+    while (n > 0 && lengths[n - 1] == 0)
+        --n;
+    std::string out;
+    putBytes(out, static_cast<std::uint32_t>(n), 2);
+    for (std::size_t i = 0; i < n; ++i)
+        putBytes(out, std::min(lengths[i], Longer), 2);
+    for (std::size_t i = 0; i < n; ++i)
+        if (lengths[i] >= Longer) {
+            putBytes(out, static_cast<std::uint32_t>(i), 2);
+            putBytes(out, lengths[i], 4);
+        }
     return out;
 }
 
@@ -119,9 +199,9 @@ Bounds boundsOf(const Entry* begin, const Entry* end, const Bounds& previous)
     return out;
 }
 
-std::string encodeBounds(const Bounds& bounds)
+std::string encodeBounds(const Bounds& bounds, bool lengths)
 {
-    std::string out;
+    std::string out(1, lengths ? '\1' : '\0');
     for (const auto& p : bounds) {
         putVarint(out, p.count);
         putVarint(out, p.length);
@@ -129,7 +209,15 @@ std::string encodeBounds(const Bounds& bounds)
     return out;
 }
 
-bool decodeBounds(std::string_view bytes, Bounds& out)
+bool decodeBounds(std::string_view bytes, Bounds& out, bool& lengths)
+{
+    if (bytes.empty() || static_cast<unsigned char>(bytes[0]) > 1)
+        return false;
+    lengths = bytes[0] == 1;
+    return decodePoints(bytes.substr(1), out);
+}
+
+bool decodePoints(std::string_view bytes, Bounds& out)
 {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
@@ -144,8 +232,8 @@ bool decodeBounds(std::string_view bytes, Bounds& out)
     return !out.empty();
 }
 
-bool decodeDocs(std::string_view bytes, std::vector<DocId>& docs, std::vector<std::uint32_t>& counts,
-                std::vector<std::uint32_t>& lengths)
+bool decodeDocs(std::string_view bytes, bool withLengths, std::vector<DocId>& docs,
+                std::vector<std::uint32_t>& counts, std::vector<std::uint32_t>& lengths)
 {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
@@ -158,10 +246,13 @@ bool decodeDocs(std::string_view bytes, std::vector<DocId>& docs, std::vector<st
             return false;
         count = step & 1 ? count + 2 : 1;
         const std::uint64_t delta = step >> 1;
-        if (!getVarint(p, end, length) || (delta == 0 && !docs.empty()) || count > length || length > UINT32_MAX ||
-            docs.size() == BlockSize)
+        if ((delta == 0 && !docs.empty()) || docs.size() == BlockSize)
             return false;
-        lengths.push_back(static_cast<std::uint32_t>(length));
+        if (withLengths) {
+            if (!getVarint(p, end, length) || count > length || length > UINT32_MAX)
+                return false;
+            lengths.push_back(static_cast<std::uint32_t>(length));
+        }
         doc += delta;
         if (doc == 0 || doc >= NoDoc)
             return false;

@@ -3,7 +3,8 @@
 // transaction, and keeps no copy of the text:
 //   ft_terms    the words;
 //   ft_blocks   a word's documents in blocks of up to BlockSize, in document
-//               order (with each document's count of the word and length),
+//               order (with each document's count of the word, and its
+//               length in a block that keeps them, see keepsLengths),
 //               each with its number of documents and its bounds: the
 //               counts and lengths no other document of the block beats
 //               with both a higher count and a shorter length, from which a
@@ -12,6 +13,8 @@
 //               many blocks share a page;
 //   ft_docs     each document's words (to remove them), name length and
 //               length;
+//   ft_doc_lengths  the documents' lengths, LengthChunk documents a row, for
+//               the larger blocks;
 //   ft_stats    the number of documents and of words in them.
 #pragma once
 
@@ -28,6 +31,17 @@ namespace cvft {
 using DocId = std::uint32_t;
 constexpr DocId NoDoc = UINT32_MAX;
 constexpr std::size_t BlockSize = 128;
+// A small block keeps its documents' lengths, and so does a sparse one: a
+// rare word's documents would each cost a look-up of a row of ft_doc_lengths,
+// where a frequent word's blocks share its rows. Decided when a block is
+// written, and again when it grows to InlineLengths documents.
+constexpr std::size_t InlineLengths = 32;
+constexpr DocId SparseSpan = 64;
+inline bool keepsLengths(std::size_t count, DocId first, DocId last)
+{
+    return count < InlineLengths || last - first >= SparseSpan * count;
+}
+constexpr DocId LengthChunk = 1024;
 // Longer words are not indexed; they still take a position.
 constexpr std::size_t MaxWordBytes = 64;
 
@@ -51,6 +65,9 @@ CREATE TABLE IF NOT EXISTS ft_docs(
   name_length INTEGER NOT NULL,
   length INTEGER NOT NULL,
   terms BLOB NOT NULL);
+CREATE TABLE IF NOT EXISTS ft_doc_lengths(
+  chunk INTEGER PRIMARY KEY,
+  lengths BLOB NOT NULL);
 CREATE TABLE IF NOT EXISTS ft_stats(
   id INTEGER PRIMARY KEY CHECK(id = 1),
   docs INTEGER NOT NULL,
@@ -75,16 +92,19 @@ struct Entry {
     std::uint32_t length = 0;              // of the document, in words
 };
 
-// A block's two stored parts: documents with counts and lengths, and
+// A block's two stored parts: documents with counts (and lengths), and
 // positions apart, so that a search without phrases never reads positions.
 // Both are sequences (of document number steps, counts and lengths; of
 // position steps) that a later block of documents extends by appending its
-// own bytes. A length with every posting spares a search looking it up.
+// own bytes.
 struct EncodedBlock {
     std::string docs, positions;
 };
-// after: the last document of the block these entries are appended to (0: none).
-EncodedBlock encodeBlock(const Entry* begin, const Entry* end, DocId after = 0);
+// after: the last document of the block these entries are appended to (0:
+// none); lengths: whether the documents' lengths go with them.
+EncodedBlock encodeBlock(const Entry* begin, const Entry* end, bool lengths, DocId after = 0);
+// One document's part of the documents' bytes.
+void putDocument(std::string& out, DocId step, std::uint32_t count, std::uint32_t length, bool withLength);
 
 // A document's count of a word and its length: a block's bounds are those
 // of its documents that no other has a higher count and a shorter length
@@ -96,12 +116,33 @@ struct BoundPoint {
 using Bounds = std::vector<BoundPoint>;
 // The bounds of previous and the entries together.
 Bounds boundsOf(const Entry* begin, const Entry* end, const Bounds& previous = {});
-std::string encodeBounds(const Bounds& bounds);
+// A block's bounds and whether it keeps its documents' lengths.
+std::string encodeBounds(const Bounds& bounds, bool lengths);
 // False when the bytes are malformed.
-bool decodeBounds(std::string_view bytes, Bounds& out);
-// Decodes the documents, counts and lengths; false when the bytes are malformed.
-bool decodeDocs(std::string_view bytes, std::vector<DocId>& docs, std::vector<std::uint32_t>& counts,
-                std::vector<std::uint32_t>& lengths);
+bool decodeBounds(std::string_view bytes, Bounds& out, bool& lengths);
+// The points alone, as the bounds hold them after that flag.
+bool decodePoints(std::string_view bytes, Bounds& out);
+// Decodes the documents, counts and (withLengths) lengths, else leaves
+// lengths empty; false when the bytes are malformed.
+bool decodeDocs(std::string_view bytes, bool withLengths, std::vector<DocId>& docs,
+                std::vector<std::uint32_t>& counts, std::vector<std::uint32_t>& lengths);
+
+// An ft_doc_lengths row: the lengths of the chunk's documents from its
+// first (0: none), read in place: a count n, n two-byte lengths (0xffff:
+// longer) and for each longer one its place and four-byte length, all
+// lowest byte first. decodeLengths: false when malformed.
+bool decodeLengths(std::string_view row, std::vector<std::uint32_t>& out);
+std::string encodeLengths(const std::vector<std::uint32_t>& lengths);
+// Whether the row's parts fit its size, so that lengthAt stays within it.
+bool lengthsFit(std::string_view row);
+// A document's length in a row that fits (0: none).
+std::uint32_t lengthAt(std::string_view row, DocId doc);
+// A document's length in a decoded row (0: none).
+inline std::uint32_t lengthIn(const std::vector<std::uint32_t>& row, DocId doc)
+{
+    const std::size_t at = doc % LengthChunk;
+    return at < row.size() ? row[at] : 0;
+}
 // Splits the positions part into each document's ascending positions.
 bool decodePositions(std::string_view bytes, const std::vector<std::uint32_t>& counts,
                      std::vector<std::vector<std::uint32_t>>& out);

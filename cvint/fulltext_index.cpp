@@ -37,6 +37,7 @@ Index::~Index()
 void Index::forgetTerms(void* index)
 {
     static_cast<Index*>(index)->terms_.clear();
+    static_cast<Index*>(index)->lengthChunks_.clear();
 }
 
 Sql& Index::sql(const char* text)
@@ -99,8 +100,12 @@ void Index::flush()
         terms_.clear();
     dataVersion_ = now;
     std::int64_t words = 0;
-    for (const auto& d : pendingDocs_)
+    std::vector<std::pair<DocId, std::uint32_t>> lengths;
+    for (const auto& d : pendingDocs_) {
         words += d.length;
+        lengths.emplace_back(d.doc, d.length);
+    }
+    writeLengths(lengths);
     sql("UPDATE ft_stats SET docs = docs + ?, words = words + ? WHERE id = 1")
         .bind(1, static_cast<std::int64_t>(pendingDocs_.size()))
         .bind(2, words)
@@ -137,10 +142,15 @@ void Index::takeBlock(Sql& st, std::vector<Entry>& out)
     std::vector<DocId> docs;
     std::vector<std::uint32_t> counts, lengths;
     std::vector<std::vector<std::uint32_t>> positions;
-    if (!decodeDocs(st.blob(1), docs, counts, lengths) || !decodePositions(st.blob(2), counts, positions))
+    Bounds bounds;
+    bool inlined = false;
+    if (!decodeBounds(st.blob(3), bounds, inlined) || !decodeDocs(st.blob(1), inlined, docs, counts, lengths) ||
+        !decodePositions(st.blob(2), counts, positions))
         corrupt();
     const std::int64_t id = st.integer(0);
     st.reset();
+    if (!inlined)
+        lengths = storedLengths(docs);
     for (std::size_t i = 0; i < docs.size(); ++i)
         out.push_back(Entry{docs[i], std::move(positions[i]), lengths[i]});
     sql("DELETE FROM ft_blocks WHERE id = ?").bind(1, id).run();
@@ -155,7 +165,7 @@ Index::TermState* Index::termState(const std::string& term)
     find.bind(1, term);
     if (!find.step())
         return nullptr;
-    TermState state{find.integer(0), 0, 0, BlockSize, {}};
+    TermState state{find.integer(0), 0, 0, BlockSize, {}, true};
     find.reset();
     auto& last =
         sql("SELECT id, last_doc, count, bounds FROM ft_blocks WHERE term = ? ORDER BY last_doc DESC LIMIT 1");
@@ -164,7 +174,7 @@ Index::TermState* Index::termState(const std::string& term)
         state.tailBlock = last.integer(0);
         state.lastDoc = static_cast<DocId>(last.integer(1));
         state.tailCount = static_cast<std::size_t>(last.integer(2));
-        if (!decodeBounds(last.blob(3), state.tailBounds))
+        if (!decodeBounds(last.blob(3), state.tailBounds, state.tailLengths))
             corrupt();
     }
     last.reset();
@@ -178,7 +188,7 @@ void Index::writeTerm(PendingTerm& term, std::int64_t& termId)
     TermState* state = termState(term.term);
     if (!state) {
         sql("INSERT INTO ft_terms(term) VALUES(?)").bind(1, term.term).run();
-        state = &terms_.emplace(term.term, TermState{sqlite3_last_insert_rowid(db_), 0, 0, BlockSize, {}}).first->second;
+        state = &terms_.emplace(term.term, TermState{sqlite3_last_insert_rowid(db_), 0, 0, BlockSize, {}, true}).first->second;
     }
     termId = state->id;
     if (entries.front().doc > state->lastDoc)
@@ -197,12 +207,26 @@ void Index::append(TermState& state, const std::vector<Entry>& entries)
     if (state.tailBlock && state.tailCount < BlockSize) {
         const std::size_t end = std::min(entries.size(), BlockSize - state.tailCount);
         state.tailBounds = boundsOf(entries.data(), entries.data() + end, state.tailBounds);
-        const EncodedBlock bytes = encodeBlock(entries.data(), entries.data() + end, state.lastDoc);
-        sql("UPDATE ft_blocks SET last_doc = ?, count = count + ?, bounds = ?, docs = docs || ? WHERE id = ?")
+        // A block that grows out of being small drops its lengths unless sparse.
+        std::string docs;
+        bool dropping = false;
+        if (state.tailLengths && state.tailCount < InlineLengths && state.tailCount + end >= InlineLengths) {
+            std::vector<DocId> kept;
+            std::vector<std::uint32_t> counts;
+            documentsOf(state.tailBlock, kept, counts);
+            dropping = !keepsLengths(state.tailCount + end, kept.front(), entries[end - 1].doc);
+            for (std::size_t i = 0; dropping && i < kept.size(); ++i)
+                putDocument(docs, kept[i] - (i ? kept[i - 1] : 0), counts[i], 0, false);
+        }
+        state.tailLengths = state.tailLengths && !dropping;
+        const EncodedBlock bytes =
+            encodeBlock(entries.data(), entries.data() + end, state.tailLengths, state.lastDoc);
+        sql(dropping ? "UPDATE ft_blocks SET last_doc = ?, count = count + ?, bounds = ?, docs = ? WHERE id = ?"
+                     : "UPDATE ft_blocks SET last_doc = ?, count = count + ?, bounds = ?, docs = docs || ? WHERE id = ?")
             .bind(1, std::int64_t{entries[end - 1].doc})
             .bind(2, static_cast<std::int64_t>(end))
-            .bindBlob(3, encodeBounds(state.tailBounds))
-            .bindBlob(4, bytes.docs)
+            .bindBlob(3, encodeBounds(state.tailBounds, state.tailLengths))
+            .bindBlob(4, docs.append(bytes.docs))
             .bind(5, state.tailBlock)
             .run();
         sql("UPDATE ft_positions SET positions = positions || ? WHERE block = ?")
@@ -214,7 +238,7 @@ void Index::append(TermState& state, const std::vector<Entry>& entries)
     }
     if (start < entries.size()) {
         const std::vector<Entry> rest(entries.begin() + static_cast<std::ptrdiff_t>(start), entries.end());
-        writeBlocks(state.id, rest);
+        state.tailLengths = writeBlocks(state.id, rest);
         state.tailBlock = sqlite3_last_insert_rowid(db_);
         state.tailCount = rest.size() % BlockSize ? rest.size() % BlockSize : BlockSize;
         state.tailBounds = boundsOf(rest.data() + (rest.size() - state.tailCount), rest.data() + rest.size());
@@ -236,7 +260,7 @@ void Index::insertBetween(TermState& state, const std::vector<Entry>& entries)
     range.reset();
     std::vector<Entry> stored;
     auto& byId = sql(
-        "SELECT b.id, b.docs, p.positions FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
+        "SELECT b.id, b.docs, p.positions, b.bounds FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
         "WHERE b.id = ?");
     for (const auto id : blocks) {
         byId.bind(1, id);
@@ -252,21 +276,74 @@ void Index::insertBetween(TermState& state, const std::vector<Entry>& entries)
     state.lastDoc = 0;  // the last block is no longer known
 }
 
-void Index::writeBlocks(std::int64_t termId, const std::vector<Entry>& entries)
+bool Index::writeBlocks(std::int64_t termId, const std::vector<Entry>& entries)
 {
+    bool lengths = true;
     auto& insert = sql("INSERT INTO ft_blocks(term, last_doc, count, bounds, docs) VALUES(?, ?, ?, ?, ?)");
     auto& insertPositions = sql("INSERT INTO ft_positions(block, positions) VALUES(?, ?)");
     for (std::size_t start = 0; start < entries.size(); start += BlockSize) {
         const std::size_t end = std::min(entries.size(), start + BlockSize);
-        const EncodedBlock bytes = encodeBlock(entries.data() + start, entries.data() + end);
+        lengths = keepsLengths(end - start, entries[start].doc, entries[end - 1].doc);
+        const EncodedBlock bytes = encodeBlock(entries.data() + start, entries.data() + end, lengths);
         insert.bind(1, termId)
             .bind(2, std::int64_t{entries[end - 1].doc})
             .bind(3, static_cast<std::int64_t>(end - start))
-            .bindBlob(4, encodeBounds(boundsOf(entries.data() + start, entries.data() + end)))
+            .bindBlob(4, encodeBounds(boundsOf(entries.data() + start, entries.data() + end), lengths))
             .bindBlob(5, bytes.docs)
             .run();
         insertPositions.bind(1, sqlite3_last_insert_rowid(db_)).bindBlob(2, bytes.positions).run();
     }
+    return lengths;
+}
+
+void Index::writeLengths(std::vector<std::pair<DocId, std::uint32_t>> lengths)
+{
+    std::sort(lengths.begin(), lengths.end());
+    auto& read = sql("SELECT lengths FROM ft_doc_lengths WHERE chunk = ?");
+    auto& write = sql("INSERT OR REPLACE INTO ft_doc_lengths(chunk, lengths) VALUES(?, ?)");
+    std::vector<std::uint32_t> row;
+    for (std::size_t i = 0; i < lengths.size();) {
+        const std::int64_t chunk = lengths[i].first / LengthChunk;
+        read.bind(1, chunk);
+        if (!decodeLengths(read.step() ? read.blob(0) : std::string_view(), row))
+            corrupt();
+        read.reset();
+        row.resize(LengthChunk);
+        for (; i < lengths.size() && lengths[i].first / LengthChunk == chunk; ++i)
+            row[lengths[i].first % LengthChunk] = lengths[i].second;
+        write.bind(1, chunk).bindBlob(2, encodeLengths(row)).run();
+    }
+    lengthChunks_.clear();
+}
+
+std::vector<std::uint32_t> Index::storedLengths(const std::vector<DocId>& docs)
+{
+    auto& read = sql("SELECT lengths FROM ft_doc_lengths WHERE chunk = ?");
+    std::vector<std::uint32_t> out, row;
+    std::int64_t chunk = -1;
+    for (const DocId d : docs) {
+        if (d / LengthChunk != chunk) {
+            chunk = d / LengthChunk;
+            read.bind(1, chunk);
+            if (!decodeLengths(read.step() ? read.blob(0) : std::string_view(), row))
+                corrupt();
+            read.reset();
+        }
+        out.push_back(lengthIn(row, d));
+        if (!out.back())
+            corrupt();
+    }
+    return out;
+}
+
+void Index::documentsOf(std::int64_t block, std::vector<DocId>& docs, std::vector<std::uint32_t>& counts)
+{
+    auto& st = sql("SELECT docs FROM ft_blocks WHERE id = ?");
+    st.bind(1, block);
+    std::vector<std::uint32_t> lengths;
+    if (!st.step() || !decodeDocs(st.blob(0), true, docs, counts, lengths))
+        corrupt();
+    st.reset();
 }
 
 std::optional<std::vector<std::int64_t>> Index::termsOf(DocId doc, std::uint32_t& nameLength,
@@ -304,7 +381,7 @@ void Index::remove(DocId doc)
         return;
     terms_.clear();
     auto& block = sql(
-        "SELECT b.id, b.docs, p.positions FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
+        "SELECT b.id, b.docs, p.positions, b.bounds FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
         "WHERE b.term = ? AND b.last_doc >= ? ORDER BY b.last_doc LIMIT 1");
     for (const auto termId : *ids) {
         block.bind(1, termId).bind(2, std::int64_t{doc});
@@ -322,6 +399,7 @@ void Index::remove(DocId doc)
             sql("DELETE FROM ft_terms WHERE id = ?").bind(1, termId).run();
     }
     const std::int64_t length = documentLength;
+    writeLengths({{doc, 0}});
     sql("UPDATE ft_stats SET docs = docs - 1, words = words - ? WHERE id = 1").bind(1, length).run();
     sql("DELETE FROM ft_docs WHERE id = ?").bind(1, std::int64_t{doc}).run();
 }
@@ -335,15 +413,18 @@ std::string Index::bodyText(DocId doc)
         return {};
     auto& term = sql("SELECT term FROM ft_terms WHERE id = ?");
     auto& block = sql(
-        "SELECT b.docs, p.positions FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
+        "SELECT b.docs, p.positions, b.bounds FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
         "WHERE b.term = ? AND b.last_doc >= ? ORDER BY b.last_doc LIMIT 1");
     std::vector<DocId> docs;
     std::vector<std::uint32_t> counts, lengths;
     std::vector<std::vector<std::uint32_t>> positions;
+    Bounds bounds;
+    bool inlined = false;
     for (const auto termId : *ids) {
         term.bind(1, termId);
         block.bind(1, termId).bind(2, std::int64_t{doc});
-        if (!term.step() || !block.step() || !decodeDocs(block.blob(0), docs, counts, lengths) ||
+        if (!term.step() || !block.step() || !decodeBounds(block.blob(2), bounds, inlined) ||
+            !decodeDocs(block.blob(0), inlined, docs, counts, lengths) ||
             !decodePositions(block.blob(1), counts, positions))
             corrupt();
         const auto at = std::lower_bound(docs.begin(), docs.end(), doc);

@@ -99,6 +99,7 @@ private:
         std::int64_t tailBlock;
         std::size_t tailCount;
         Bounds tailBounds;
+        bool tailLengths;  // the last block keeps its documents' lengths
     };
     TermState* termState(const std::string& term);
     static void forgetTerms(void* index);
@@ -107,10 +108,17 @@ private:
 
     Sql& sql(const char* text);
     void writeTerm(PendingTerm& term, std::int64_t& termId);
-    void writeBlocks(std::int64_t termId, const std::vector<Entry>& entries);
+    // Returns whether the last block written keeps its documents' lengths.
+    bool writeBlocks(std::int64_t termId, const std::vector<Entry>& entries);
     // Moves the entries of the block st stands on (id, docs, positions) to
     // out and deletes it.
     void takeBlock(Sql& st, std::vector<Entry>& out);
+    // Sets documents' lengths in ft_doc_lengths (0: none).
+    void writeLengths(std::vector<std::pair<DocId, std::uint32_t>> lengths);
+    // The lengths of documents as ft_doc_lengths holds them, for a writer.
+    std::vector<std::uint32_t> storedLengths(const std::vector<DocId>& docs);
+    // A block's documents and counts; it keeps their lengths.
+    void documentsOf(std::int64_t block, std::vector<DocId>& docs, std::vector<std::uint32_t>& counts);
     // The document's word ids; nullopt when it is not indexed.
     std::optional<std::vector<std::int64_t>> termsOf(DocId doc, std::uint32_t& nameLength,
                                                      std::uint32_t* length = nullptr);
@@ -127,6 +135,10 @@ private:
     std::unordered_set<DocId> pendingSet_;
     std::unordered_map<std::string, TermState> terms_;
     std::int64_t dataVersion_ = -1;
+    // The ft_doc_lengths rows searches read, by chunk, while lengthsVersion_ is
+    // the store's and this connection wrote nothing.
+    std::unordered_map<std::int64_t, std::string> lengthChunks_;
+    std::int64_t lengthsVersion_ = -1;
     void* previousHookArg_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Sql>> statements_;
 };

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace cvft {
 
@@ -30,6 +32,8 @@ const char* const PrefixWords = "SELECT id FROM ft_terms WHERE term >= ? AND ter
 const char* const BeginRead = "BEGIN";
 const char* const EndRead = "COMMIT";
 const char* const Stats = "SELECT docs, words FROM ft_stats WHERE id = 1";
+const char* const Version = "PRAGMA data_version";
+const char* const LengthRow = "SELECT lengths FROM ft_doc_lengths WHERE chunk = ?";
 
 [[noreturn]] void damaged()
 {
@@ -39,6 +43,8 @@ const char* const Stats = "SELECT docs, words FROM ft_stats WHERE id = 1";
 struct Header {
     std::int64_t id;
     DocId last;
+    std::uint32_t count;
+    bool lengths;                      // kept with the documents
     std::uint32_t firstPoint, points;  // the block's bounds, in the leaf's list of them
 };
 
@@ -99,8 +105,48 @@ protected:
     DocId doc_ = 0;  // 0: before the first document
 };
 
+// Documents' lengths from ft_doc_lengths, through the index's cache of its rows.
+class Lengths {
+public:
+    Lengths(Sql& read, std::unordered_map<std::int64_t, std::string>& rows) : read_(read), rows_(rows) {}
+
+    // Those of docs, ascending.
+    void of(const std::vector<DocId>& docs, std::vector<std::uint32_t>& out)
+    {
+        out.resize(docs.size());
+        const std::string* row = nullptr;
+        std::int64_t chunk = -1;
+        for (std::size_t i = 0; i < docs.size(); ++i) {
+            if (docs[i] / LengthChunk != chunk) {
+                chunk = docs[i] / LengthChunk;
+                row = &rowOf(chunk);
+            }
+            out[i] = lengthAt(*row, docs[i]);
+            if (!out[i])
+                damaged();
+        }
+    }
+
+private:
+    const std::string& rowOf(std::int64_t chunk)
+    {
+        if (const auto it = rows_.find(chunk); it != rows_.end())
+            return it->second;
+        read_.bind(1, chunk);
+        std::string row(read_.step() ? read_.blob(0) : std::string_view());
+        read_.reset();
+        if (!lengthsFit(row))
+            damaged();
+        return rows_.emplace(chunk, std::move(row)).first->second;
+    }
+
+    Sql& read_;
+    std::unordered_map<std::int64_t, std::string>& rows_;
+};
+
 struct Statements {
     Sql &docs, &positions;
+    Lengths& lengths;
 };
 
 class TermLeaf : public Leaf {
@@ -109,10 +155,12 @@ public:
     TermLeaf(const Statements& sql, Sql& rows) : sql_(sql)
     {
         Bounds some;
+        bool lengths = false;
         while (rows.step()) {
-            if (!decodeBounds(rows.blob(3), some))
+            if (!decodeBounds(rows.blob(3), some, lengths))
                 damaged();
             headers_.push_back(Header{rows.integer(0), static_cast<DocId>(rows.integer(1)),
+                                      static_cast<std::uint32_t>(rows.integer(2)), lengths,
                                       static_cast<std::uint32_t>(points_.size()),
                                       static_cast<std::uint32_t>(some.size())});
             points_.insert(points_.end(), some.begin(), some.end());
@@ -225,10 +273,16 @@ public:
             return 0;
         }
         const Header& h = headers_[block];
+        last = h.last;
+        // Asked again and again within a block, with the leaf's one weight.
+        if (block == boundBlock_ && &w == boundWeight_)
+            return boundValue_;
         double most = 0;
         for (std::uint32_t i = h.firstPoint; i < h.firstPoint + h.points; ++i)
             most = std::max(most, w(points_[i].count, points_[i].length));
-        last = h.last;
+        boundBlock_ = block;
+        boundWeight_ = &w;
+        boundValue_ = most;
         return most;
     }
 
@@ -248,9 +302,20 @@ public:
         const char* const begin = positionBytes_.data();
         const char* const end = begin + positionBytes_.size();
         while (readTo_ <= at_) {
-            // Each number ends at a byte without the high bit.
+            // Each number ends at a byte without the high bit; eight bytes
+            // end at most eight numbers, so whole words are passed over
+            // while that many are left.
             const char* p = begin + offsets_.back();
-            for (std::uint32_t left = counts_[readTo_]; left; ++p) {
+            std::uint32_t left = counts_[readTo_];
+            while (left >= 8 && end - p >= 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, p, 8);
+                // The ends' bits moved to each byte's lowest, summed into the top byte.
+                const std::uint64_t ends = (~word & 0x8080808080808080ull) >> 7;
+                left -= static_cast<std::uint32_t>((ends * 0x0101010101010101ull) >> 56);
+                p += 8;
+            }
+            for (; left; ++p) {
                 if (p == end)
                     damaged();
                 if (!(*p & 0x80))
@@ -285,11 +350,15 @@ private:
 
     void read()
     {
-        sql_.docs.bind(1, headers_[block_].id);
-        if (!sql_.docs.step() || !decodeDocs(sql_.docs.blob(0), docs_, counts_, lengths_) ||
-            docs_.back() != headers_[block_].last)
+        const Header& h = headers_[block_];
+        sql_.docs.bind(1, h.id);
+        const bool inlined = h.lengths;
+        if (!sql_.docs.step() || !decodeDocs(sql_.docs.blob(0), inlined, docs_, counts_, lengths_) ||
+            docs_.back() != h.last || docs_.size() != h.count)
             damaged();
         sql_.docs.reset();
+        if (!inlined)
+            sql_.lengths.of(docs_, lengths_);
         decoded_ = true;
         positionsRead_ = false;
         at_ = 0;
@@ -299,6 +368,9 @@ private:
     double containing_ = 0;
     std::vector<Header> headers_;
     Bounds points_;
+    std::size_t boundBlock_ = SIZE_MAX;
+    const Weight* boundWeight_ = nullptr;
+    double boundValue_ = 0;
     std::size_t block_ = 0, at_ = 0;
     bool decoded_ = false, positionsRead_ = false;
     std::vector<DocId> docs_;
@@ -520,15 +592,28 @@ public:
         doc_ = d;
     }
 
-    // A single word: see Leaf::seekAbove.
+    // As Leaf::seekAbove. In a phrase the rarest word must score what the
+    // others' bounds leave; the document returned is then only where the
+    // next one that can may be, the atom not moved.
     DocId seekAbove(DocId target, double need, DocId upTo)
     {
-        if (parts_.size() > 1)
-            return target;
-        const DocId at = parts_.front().leaf->seekAbove(target, parts_.front().weight, need, upTo);
-        if (at <= upTo || at == NoDoc)
-            doc_ = at;
-        return at;
+        if (parts_.size() == 1) {
+            const DocId at = parts_.front().leaf->seekAbove(target, parts_.front().weight, need, upTo);
+            if (at <= upTo || at == NoDoc)
+                doc_ = at;
+            return at;
+        }
+        Part& lead = parts_[order_.front()];
+        for (const std::size_t i : order_) {
+            if (i == order_.front())
+                continue;
+            DocId end = NoDoc;
+            need -= parts_[i].leaf->scoreBound(target, parts_[i].weight, end);
+            if (end == NoDoc)
+                return NoDoc;
+            upTo = std::min(upTo, end);
+        }
+        return lead.leaf->seekAbove(target, lead.weight, need, upTo);
     }
 
     // At doc().
@@ -646,7 +731,8 @@ public:
         : index_(index),
           docs_(docs),
           average_(average),
-          sql_{index.sql(BlockDocs), index.sql(BlockPositions)}
+          lengths_(index.sql(LengthRow), index.lengthChunks_),
+          sql_{index.sql(BlockDocs), index.sql(BlockPositions), lengths_}
     {
     }
 
@@ -714,6 +800,7 @@ private:
 
     Index& index_;
     double docs_, average_;
+    Lengths lengths_;
     Statements sql_;
 };
 
@@ -740,7 +827,8 @@ Index::Reading::~Reading()
 
 void Index::prepareSearch()
 {
-    for (const char* text : {BlockDocs, BlockPositions, WordBlocks, TermBlocks, PrefixWords, BeginRead, EndRead, Stats})
+    for (const char* text :
+         {BlockDocs, BlockPositions, WordBlocks, TermBlocks, PrefixWords, BeginRead, EndRead, Stats, Version, LengthRow})
         sql(text);
 }
 
@@ -749,6 +837,14 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
     if (pendingSet_.size())
         flush();
     const Reading reading(*this);
+    // The lengths read before hold while no other connection wrote (this
+    // one's writes drop them).
+    auto& version = sql(Version);
+    const std::int64_t now = version.step() ? version.integer(0) : -1;
+    version.reset();
+    if (now != lengthsVersion_ || now < 0)
+        lengthChunks_.clear();
+    lengthsVersion_ = now;
     auto& stats = sql(Stats);
     stats.reset();
     if (!stats.step())

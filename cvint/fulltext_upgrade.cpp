@@ -76,12 +76,14 @@ void boundBlocks(cvstore::Database& db)
         const std::vector<Entry> entries = earlierEntries(rows.text(3), rows.text(4));
         if (entries.back().doc != rows.integer(2))
             damaged();
-        const EncodedBlock bytes = encodeBlock(entries.data(), entries.data() + entries.size());
+        // Lengths with every document, as version 5 kept them.
+        const EncodedBlock bytes = encodeBlock(entries.data(), entries.data() + entries.size(), true);
         insert.bind(1, rows.integer(0))
             .bind(2, rows.integer(1))
             .bind(3, rows.integer(2))
             .bind(4, static_cast<std::int64_t>(entries.size()))
-            .bindBlob(5, encodeBounds(boundsOf(entries.data(), entries.data() + entries.size())))
+            // The points alone, as version 5 had them.
+            .bindBlob(5, encodeBounds(boundsOf(entries.data(), entries.data() + entries.size()), true).substr(1))
             .bindBlob(6, bytes.docs)
             .run();
         insert.reset();
@@ -90,6 +92,55 @@ void boundBlocks(cvstore::Database& db)
     if (converted != db.integer("SELECT count(*) FROM ft_blocks_earlier"))
         damaged();
     db.exec("DROP TABLE ft_blocks_earlier");
+}
+
+void lengthsApart(cvstore::Database& db)
+{
+    if (db.integer("SELECT count(*) FROM ft_doc_lengths") || !db.integer("SELECT count(*) FROM ft_docs"))
+        return;
+    {
+        auto docs = db.prepare("SELECT id, length FROM ft_docs ORDER BY id");
+        auto write = db.prepare("INSERT INTO ft_doc_lengths(chunk, lengths) VALUES(?, ?)");
+        std::vector<std::uint32_t> row;
+        std::int64_t chunk = -1;
+        auto flush = [&] {
+            if (chunk >= 0) {
+                write.bind(1, chunk).bindBlob(2, encodeLengths(row)).run();
+                write.reset();
+            }
+            row.assign(LengthChunk, 0);
+        };
+        while (docs.step()) {
+            const auto doc = static_cast<DocId>(docs.integer(0));
+            const auto length = docs.integer(1);
+            if (doc == 0 || length <= 0 || length > UINT32_MAX)
+                damaged();
+            if (doc / LengthChunk != chunk) {
+                flush();
+                chunk = doc / LengthChunk;
+            }
+            row[doc % LengthChunk] = static_cast<std::uint32_t>(length);
+        }
+        flush();
+    }
+    // Every block's bounds take the flag; the dense ones drop their lengths.
+    auto blocks = db.prepare("SELECT id, count, bounds, docs FROM ft_blocks");
+    auto update = db.prepare("UPDATE ft_blocks SET bounds = ?, docs = ? WHERE id = ?");
+    std::vector<DocId> docs;
+    std::vector<std::uint32_t> counts, lengths;
+    Bounds bounds;
+    while (blocks.step()) {
+        const std::string kept = blocks.text(3);
+        if (!decodePoints(blocks.text(2), bounds) || !decodeDocs(kept, true, docs, counts, lengths) ||
+            docs.size() != static_cast<std::size_t>(blocks.integer(1)))
+            damaged();
+        const bool keep = keepsLengths(docs.size(), docs.front(), docs.back());
+        std::string bytes;
+        for (std::size_t i = 0; !keep && i < docs.size(); ++i)
+            putDocument(bytes, docs[i] - (i ? docs[i - 1] : 0), counts[i], 0, false);
+        update.bindBlob(1, encodeBounds(bounds, keep)).bindBlob(2, keep ? kept : bytes).bind(3, blocks.integer(0)).run();
+        update.reset();
+    }
 }
 
 }  // namespace cvft

@@ -15,4 +15,9 @@ void indexFromFts5Table(cvstore::Database& db);
 // have the new form already passes unchanged.
 void boundBlocks(cvstore::Database& db);
 
+// Version 6 to 7: the documents' lengths move out of the blocks that do
+// not keep them (see keepsLengths) into ft_doc_lengths. A store that has its
+// lengths there already passes unchanged.
+void lengthsApart(cvstore::Database& db);
+
 }  // namespace cvft

@@ -92,6 +92,8 @@ const SchemaStep steps[] = {
     {5, "", cvft::boundBlocks},
     // Document files written from now on may be kept deflated.
     {6, "", addDeflatedColumn},
+    // The documents' lengths once a document, not once a word of it.
+    {7, cvft::schema, cvft::lengthsApart},
 };
 
 bool hasTable(Database& db, const char* name)

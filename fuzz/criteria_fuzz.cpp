@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr cvft::DocId LastDoc = 60;
+
 cvft::Index& Index()
 {
     static sqlite3* db = nullptr;
@@ -27,6 +29,9 @@ cvft::Index& Index()
         made->add(1, "Annual report", "the budget for next year");
         made->add(2, "Letter", "dear sir, thank you");
         made->add(3, "Notes", "caf\xc3\xa9 menu or budget");
+        // Enough documents for a word's block to keep its lengths apart.
+        for (cvft::DocId d = 4; d <= LastDoc; ++d)
+            made->add(d, "Minutes " + std::to_string(d), "the budget of the year, item " + std::to_string(d % 7));
         return made;
     }();
     return *index;
@@ -37,7 +42,7 @@ void RunMatch(const cvft::Query& query)
 {
     try {
         for (const auto& r : Index().search(query, 10, nullptr))
-            if (r.doc < 1 || r.doc > 3)
+            if (r.doc < 1 || r.doc > LastDoc)
                 std::abort();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the search failed: %s\n", e.what());

@@ -65,6 +65,28 @@ TEST(FullTextWords, SplitFoldedAndLimited)
     EXPECT_EQ(positions, (std::vector<std::uint32_t>{1, 2}));
 }
 
+TEST(FullTextFormat, DocumentLengthsReadInPlaceWhateverTheirSize)
+{
+    std::vector<std::uint32_t> lengths(cvft::LengthChunk, 0);
+    const std::pair<cvft::DocId, std::uint32_t> set[] = {
+        {1, 1}, {2, 65534}, {3, 65535}, {900, 70000}, {1023, 4000000000u}, {5, 150}};
+    for (const auto& [doc, length] : set)
+        lengths[doc] = length;
+    const std::string row = cvft::encodeLengths(lengths);
+    ASSERT_TRUE(cvft::lengthsFit(row));
+    for (const auto& [doc, length] : set)
+        EXPECT_EQ(cvft::lengthAt(row, cvft::LengthChunk * 7 + doc), length) << doc;
+    EXPECT_EQ(cvft::lengthAt(row, 4), 0u);
+    std::vector<std::uint32_t> back;
+    ASSERT_TRUE(cvft::decodeLengths(row, back));
+    back.resize(cvft::LengthChunk);
+    EXPECT_EQ(back, lengths);
+    // Cut, padded or claiming more places than it holds: refused.
+    for (const std::string& bad : {row.substr(0, row.size() - 1), row + "x", std::string("\xff\xff", 2),
+                                   std::string("\x02\x00\x01", 3)})
+        EXPECT_FALSE(cvft::lengthsFit(bad) && cvft::decodeLengths(bad, back));
+}
+
 TEST(FullTextIndex, AddRemoveAndBodyTextSurviveEveryPath)
 {
     Db db;
@@ -208,7 +230,9 @@ TEST(FullTextSearch, TopListsEqualScoringEveryDocumentThroughAddsAndRemoves)
     cvft::Index index(db.handle);
     const std::vector<std::string> vocabulary = {"alpha", "beta", "gamma", "delta", "alder", "alpine", "bravo",
                                                  "charlie", "dune", "echo", "fox", "golf", "hotel", "india"};
-    Reference ref{vocabulary, {}, {}};
+    auto known = vocabulary;
+    known.insert(known.end(), {"kilo", "lima", "mike"});
+    Reference ref{known, {}, {}};
     std::mt19937 random(7);
     std::vector<double> weights;
     for (std::size_t r = 0; r < vocabulary.size(); ++r)
@@ -220,6 +244,14 @@ TEST(FullTextSearch, TopListsEqualScoringEveryDocumentThroughAddsAndRemoves)
         const int n = 1 + static_cast<int>(std::min(400.0, length(random)));
         for (int i = 0; i < n; ++i)
             text += vocabulary[pick(random)] + " ";
+        if (d % 20 == 0)  // a word of many documents far apart
+            text += "kilo ";
+        // Added one at a time, their blocks grow past keeping their
+        // lengths: one dense and one sparse.
+        if (d > 700 && d <= 760)
+            text += "lima ";
+        if (d >= 2000)
+            text += "mike ";
         index.add(d, "", text);
         ref.docs[d] = wordsOf(text);
     };
@@ -236,8 +268,13 @@ TEST(FullTextSearch, TopListsEqualScoringEveryDocumentThroughAddsAndRemoves)
         index.remove(d);
         addDoc(d);
     }
-    for (const char* text : {"india", "alpha", "hotel golf", "\"alpha beta\"", "\"india alpha\"", "al*", "\"beta al*\"",
-                             "golf OR hotel", "alpha -beta", "fox -\"alpha beta\"", "dune OR \"echo fox\" india"})
+    for (cvft::DocId d = 701; d <= 760; ++d)
+        addDoc(d);
+    for (cvft::DocId d = 2000; d < 2000 + 40 * 70; d += 70)
+        addDoc(d);
+    for (const char* text : {"lima", "mike", "lima OR mike alpha", "india", "alpha", "hotel golf", "\"alpha beta\"", "\"india alpha\"", "al*", "\"beta al*\"",
+                             "golf OR hotel", "alpha -beta", "fox -\"alpha beta\"", "dune OR \"echo fox\" india", "kilo",
+                             "kilo alpha", "kilo OR india"})
         for (const std::size_t k : {1u, 10u, 1000u})
             expectSameTop(index.search(parsed(text), k, nullptr), ref.search(parsed(text), k), text);
 }
@@ -275,19 +312,29 @@ TEST(FullTextIndex, WhatARollbackOrAnotherConnectionChangedIsNotAssumed)
 namespace {
 
 // Rewrites the blocks as a store of schema version 4 held them: the largest
-// count and shortest length as columns, and each document as its step, count
-// and length.
+// count and shortest length as columns, each document as its step, count
+// and length, and no lengths apart.
 void toVersion4Blocks(cvstore::Database& db)
 {
     db.exec(
         "CREATE TABLE earlier(id INTEGER PRIMARY KEY, term INTEGER NOT NULL, last_doc INTEGER NOT NULL, "
         "count INTEGER NOT NULL, max_count INTEGER NOT NULL, min_length INTEGER NOT NULL, docs BLOB NOT NULL)");
-    auto rows = db.prepare("SELECT id, term, last_doc, count, docs FROM ft_blocks");
+    auto rows = db.prepare("SELECT id, term, last_doc, count, docs, bounds FROM ft_blocks");
     auto insert = db.prepare("INSERT INTO earlier VALUES(?, ?, ?, ?, ?, ?, ?)");
+    auto lengthOf = db.prepare("SELECT length FROM ft_docs WHERE id = ?");
     std::vector<cvft::DocId> docs;
     std::vector<std::uint32_t> counts, lengths;
     while (rows.step()) {
-        ASSERT_TRUE(cvft::decodeDocs(rows.text(4), docs, counts, lengths));
+        cvft::Bounds bounds;
+        bool inlined = false;
+        ASSERT_TRUE(cvft::decodeBounds(rows.text(5), bounds, inlined));
+        ASSERT_TRUE(cvft::decodeDocs(rows.text(4), inlined, docs, counts, lengths));
+        for (std::size_t i = 0; !inlined && i < docs.size(); ++i) {
+            lengthOf.bind(1, std::int64_t{docs[i]});
+            ASSERT_TRUE(lengthOf.step());
+            lengths.push_back(static_cast<std::uint32_t>(lengthOf.integer(0)));
+            lengthOf.reset();
+        }
         std::string bytes;
         cvft::DocId previous = 0;
         for (std::size_t i = 0; i < docs.size(); ++i) {
@@ -304,7 +351,7 @@ void toVersion4Blocks(cvstore::Database& db)
     db.exec(
         "DROP TABLE ft_blocks; ALTER TABLE earlier RENAME TO ft_blocks; "
         "CREATE INDEX ft_blocks_by_term ON ft_blocks(term, last_doc, count, max_count, min_length); "
-        "PRAGMA user_version = 4");
+        "DROP TABLE ft_doc_lengths; PRAGMA user_version = 4");
 }
 
 }  // namespace
