@@ -175,7 +175,8 @@ class Deflater {
 public:
     Deflater()
     {
-        ok_ = deflateInit2(&z_, Z_BEST_SPEED, Z_DEFLATED, GzipWindow, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        // A smaller hash than zlib's default: it is cleared for every file.
+        ok_ = deflateInit2(&z_, Z_BEST_SPEED, Z_DEFLATED, GzipWindow, 6, Z_DEFAULT_STRATEGY) == Z_OK;
     }
     ~Deflater() { deflateEnd(&z_); }
     Deflater(const Deflater&) = delete;

@@ -86,10 +86,43 @@ std::uint32_t forEachWord(std::string_view text, std::uint32_t first, Emit&& emi
 std::string foldedWord(std::string_view text);
 
 // A document's occurrences of one word.
+// A document's positions of a word. Most words stand once in a document:
+// one position is held in place, so that indexing a document does not ask
+// for memory for each of its words.
+class Positions {
+public:
+    Positions() = default;
+    Positions(std::vector<std::uint32_t>&& all) : size_(all.size())
+    {
+        if (size_ == 1)
+            first_ = all.front();
+        else
+            more_ = std::move(all);
+    }
+    void push_back(std::uint32_t p)
+    {
+        if (size_ == 0)
+            first_ = p;
+        else if (size_ == 1)
+            more_ = {first_, p};
+        else
+            more_.push_back(p);
+        ++size_;
+    }
+    std::size_t size() const { return size_; }
+    const std::uint32_t* begin() const { return size_ == 1 ? &first_ : more_.data(); }
+    const std::uint32_t* end() const { return begin() + size_; }
+
+private:
+    std::size_t size_ = 0;
+    std::uint32_t first_ = 0;
+    std::vector<std::uint32_t> more_;  // all of them, when more than one
+};
+
 struct Entry {
     DocId doc = 0;
-    std::vector<std::uint32_t> positions;  // ascending; the count is their number
-    std::uint32_t length = 0;              // of the document, in words
+    Positions positions;      // ascending; the count is their number
+    std::uint32_t length = 0;  // of the document, in words
 };
 
 // A block's two stored parts: documents with counts (and lengths), and
