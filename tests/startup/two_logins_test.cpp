@@ -29,9 +29,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,33 +54,17 @@ struct Desk {
     {
         return !xdotool("search --onlyvisible --name '^" + caption + "$'").empty();
     }
-    // Types the name into the profile form of this caption: a click into
-    // its third field (dataset and number come first), all of it replaced.
-    void rename(const std::string& title, const std::string& name) const
+    // Sends keys to the window of this caption once it has the keyboard
+    // (keys sent before would reach the window under it).
+    void keysTo(const std::string& caption, const std::string& keys) const
     {
-        std::istringstream g(xdotool("search --onlyvisible --name '^" + title + "$' getwindowgeometry --shell"));
-        std::map<std::string, int> at;
-        for (std::string line; std::getline(g, line);)
-            if (const auto eq = line.find('='); eq != std::string::npos)
-                at[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
-        const QImage image = display.picture();
-        // Down the fields, below the caption: each field's frame is a dark
-        // line at its top and one at its bottom.
-        const int x = at["X"] + at["WIDTH"] * 2 / 3;
-        std::vector<int> lines;
-        bool dark = false;
-        for (int y = at["Y"] + frame + caption; y < at["Y"] + at["HEIGHT"] && !image.isNull(); ++y) {
-            const bool d = qGray(image.pixel(x, y)) < 80;
-            if (d && !dark)
-                lines.push_back(y);
-            dark = d;
-        }
-        ASSERT_GE(lines.size(), 6u) << "the fields of " << title;
-        const int y = (lines[4] + lines[5]) / 2;
-        xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
-                " click 1 sleep 0.2 key ctrl+a type --delay 20 \"" + name + "\"");
+        const std::string search = "search --onlyvisible --name '^" + caption + "$'";
+        EXPECT_TRUE(WaitFor([&] {
+            const std::string id = xdotool(search);
+            return !id.empty() && id == xdotool("getwindowfocus");
+        }, 20000)) << caption << " has the keyboard";
+        xdotool(keys);
     }
-
     // Clicks an icon of the main window, which selects it and gives the
     // window the keyboard.
     void select(POINT icon) const
@@ -252,11 +234,12 @@ TEST_F(TwoLogins, ShareOneStoreThroughTheirMenus)
     b.menu({"alt+p", "c"});
     ASSERT_TRUE(formShown(b, cvtext::ChangeProfileTitle)) << "B's profile form";
     const std::string form = cvtext::text(cvtext::ChangeProfileTitle);
-    b.rename(form, "Bert's budget");
+    // Dataset and number are read-only; Tab into the name selects it.
+    b.keysTo(form, "key Tab Tab type --delay 20 \"Bert's budget\"");
     b.display.screenshot("two-logins-b-form.png");
     b.xdotool("key Return");
     ASSERT_TRUE(WaitFor([&] { return profile().name == "Bert's budget"; }, 20000)) << "B's save";
-    a.rename(form, "Anna's budget");
+    a.keysTo(form, "key Tab Tab type --delay 20 \"Anna's budget\"");
     a.xdotool("key Return");
     EXPECT_TRUE(WaitFor([&] { return a.boxes(IDS_DOCUMENT, IDS_DOCCHECKEDOUT) == 1; }, 20000))
         << "A's save of an older revision refused";
@@ -287,18 +270,14 @@ TEST_F(TwoLogins, ShareOneStoreThroughTheirMenus)
     const POINT title{mainWindow.x + 300, mainWindow.y + 8};
     b.xdotool("mousemove --sync " + std::to_string(title.x) + " " + std::to_string(title.y) + " click 1");
     b.menu({"alt+f", "d", "f"});
-    ASSERT_TRUE(formShown(b, cvtext::FullTextTitle)) << "B's full-text search form";
-    b.xdotool("type --delay 20 zeppelin");
+    b.keysTo(cvtext::text(cvtext::FullTextTitle), "type --delay 20 zeppelin");
     b.xdotool("key Return");
     ASSERT_TRUE(formShown(b, cvtext::SearchResultsTitle)) << "B's search results";
     b.display.screenshot("two-logins-b-results.png");
-    // Select only while the list is up: alt+s in the main window would
-    // open a profile search.
-    EXPECT_TRUE(WaitFor([&] {
-        if (b.shows(cvtext::text(cvtext::SearchResultsTitle)))
-            b.xdotool("key alt+s");
-        return FirstIcon(b.display, mainWindow, budgetArea).has_value();
-    }, 20000)) << "the found document's icon in B's main folder";
+    // Select once, in the list: alt+s in the main window opens a popup.
+    b.keysTo(cvtext::text(cvtext::SearchResultsTitle), "key alt+s");
+    EXPECT_TRUE(WaitFor([&] { return FirstIcon(b.display, mainWindow, budgetArea).has_value(); }, 20000))
+        << "the found document's icon in B's main folder";
     b.display.screenshot("two-logins-b-found.png");
 
     // Saved, B's main folder holds it by its name.
