@@ -80,6 +80,23 @@ public:
         resize(520, list_ ? 420 : sizeHint().height());
     }
 
+protected:
+    // The form sits in a platform frame, whose windows keep Tab for their
+    // own controls: Tab moves among the form's fields itself.
+    bool focusNextPrevChild(bool next) override
+    {
+        QWidget* from = focusWidget();
+        if (!from)
+            return false;
+        for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+             w = next ? w->nextInFocusChain() : w->previousInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this) && isAncestorOf(w)) {
+                w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        return false;
+    }
+
 private:
     QWidget* editorFor(PdDmsField& f)
     {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -85,6 +86,32 @@ TEST(DmsFormWindow, IsAFramedModalWindowAndEndsByButtonOrByClosing)
     EXPECT_EQ(closed.answer, "") << "closing from the system menu is no button";
     EXPECT_EQ(closed.value("words"), "fence");
     DestroyWindow(desk);
+}
+
+// The frame's own windows keep Tab for their controls; in a form it goes
+// from field to field, read-only ones too, and back with Shift+Tab.
+TEST(DmsFormWindow, TabMovesAmongTheFormsFields)
+{
+    PdDmsDialog form;
+    form.kind = "profile";
+    form.title = "Change Profile";
+    form.fields.push_back({"dataset", "Dataset:", "MAIN", 0, false, true, false});
+    form.fields.push_back({"name", "Name:", "Budget", 0, false, false, false});
+    form.buttons = {{"ok", "OK"}, {"cancel", "Cancel"}};
+    std::vector<std::string> focused;
+    RunWith(form, nullptr, [&](QDialog& d, HWND frame) {
+        auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            QKeyEvent e(QEvent::KeyPress, key, modifiers);
+            QApplication::sendEvent(d.focusWidget(), &e);
+            auto* edit = qobject_cast<QLineEdit*>(d.focusWidget());
+            focused.push_back(edit ? edit->text().toStdString() : "other");
+        };
+        focused.push_back(qobject_cast<QLineEdit*>(d.focusWidget())->text().toStdString());
+        press(Qt::Key_Tab, Qt::NoModifier);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        SendMessage(frame, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(focused, (std::vector<std::string>{"MAIN", "Budget", "MAIN"}));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "cvint/pg_store.h"
 #include "cvint/records.h"
 #include "cvint/session.h"
-#include "tests/support/pg_server.h"
+#include "tests/support/pg_logins.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -49,13 +49,8 @@ protected:
         server = pdtest::PgServer::shared();
         if (!server)
             PD_NO_PG_SERVER("no PostgreSQL server: " << pdtest::PgServer::why());
-        for (const char* login : logins) {
-            if (!::getpwnam(login)) {
-                ASSERT_EQ(std::system(("useradd --system --no-create-home --shell /usr/sbin/nologin " +
-                                       std::string(login) + " >/dev/null 2>&1").c_str()),
-                          0);
-            }
-        }
+        for (const char* login : logins)
+            ASSERT_TRUE(pdtest::MakeLogin(login)) << login;
         // Every login may reach the program and its string file.
         std::filesystem::permissions(dir.path().toStdString(), std::filesystem::perms::all);
         program = dir.path().toStdString() + "/desktop-test";
@@ -63,7 +58,7 @@ protected:
         std::filesystem::copy_file(PD_BIN_DIR "/corvane.ctx", dir.path().toStdString() + "/corvane.ctx");
 
         const std::string admin = server->createDatabase();
-        const std::string database = admin.substr(admin.find("dbname=") + 7);
+        const std::string database = pdtest::DatabaseOf(admin);
         {
             cvstore::PgStore s(admin, true);
             s.addDataset("MAIN", "");
@@ -71,16 +66,9 @@ protected:
             s.addUser({"ANNA", logins[0], "", "STAF", false, "MAIN"});
             s.addUser({"BERT", logins[1], "", "STAF", false, "MAIN"});
             s.addApplication({"TEXT", cvrec::OrdinaryClass, "Text editor", "true", "txt"});
-            // The office's logins get the store's tables through one role.
-            s.connection().run(
-                "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'corvane') THEN "
-                "CREATE ROLE corvane; CREATE ROLE cvdeska LOGIN IN ROLE corvane; "
-                "CREATE ROLE cvdeskb LOGIN IN ROLE corvane; END IF; END $$");
-            s.connection().run("GRANT ALL ON ALL TABLES IN SCHEMA public TO corvane; "
-                               "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO corvane");
         }
-        // No user in it: libpq takes the login's own name, the server checks it.
-        store = "pg:host=" + server->socketDir() + " port=5432 dbname=" + database;
+        pdtest::GrantStoreToLogins(*server, database, {logins[0], logins[1]});
+        store = "pg:" + pdtest::LoginConninfo(*server, database);
     }
 
     // Runs one step as login number who; its printed result.

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
@@ -13,6 +16,10 @@
 #include <map>
 #include <sstream>
 
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
 #include "core/resetstate.h"
 #include "core/cvdiskio.h"
 #include "core/deskset.h"
@@ -21,10 +28,59 @@
 #include "objects/cvfolder.h"
 #include "platform/win/dosdrives.h"
 #include "platform/win/user.h"
+#include "tests/support/e2e_tools.h"
 
 namespace fs = std::filesystem;
 
 std::string BuiltProgram(const char* name) { return std::string(PD_BIN_DIR) + "/" + name; }
+
+void StartAsLogin(QProcess& process, const std::string& login)
+{
+    const passwd* pw = ::getpwnam(login.c_str());
+    EXPECT_NE(pw, nullptr) << "no login " << login;
+    // Looked up here: after fork the child may call only what is safe there.
+    const bool known = pw != nullptr;
+    const uid_t uid = known ? pw->pw_uid : 0;
+    const gid_t gid = known ? pw->pw_gid : 0;
+    process.setChildProcessModifier([known, uid, gid] {
+        if (!known || ::setgroups(1, &gid) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(126);
+    });
+}
+
+void DesktopWorld::setLogin(const std::string& login, const std::string& programDir)
+{
+    login_ = login;
+    programDir_ = programDir;
+}
+
+std::string DesktopWorld::program() const
+{
+    return login_.empty() ? BuiltProgram("desktop") : programDir_ + "/desktop";
+}
+
+bool DesktopWorld::prepareProcess(QProcess& process) const
+{
+    if (login_.empty())
+        return true;
+    const passwd* pw = ::getpwnam(login_.c_str());
+    if (pw == nullptr) {
+        ADD_FAILURE() << "no login " << login_;
+        return false;
+    }
+    // What the test wrote, the login's own, as in its home.
+    std::error_code ec;
+    bool given = ::lchown(root_.c_str(), pw->pw_uid, pw->pw_gid) == 0;
+    for (auto e = fs::recursive_directory_iterator(root_, ec); given && !ec && e != fs::recursive_directory_iterator();
+         e.increment(ec))
+        given = ::lchown(e->path().c_str(), pw->pw_uid, pw->pw_gid) == 0;
+    if (!given || ec) {
+        ADD_FAILURE() << "the world could not be given to " << login_;
+        return false;
+    }
+    StartAsLogin(process, login_);
+    return true;
+}
 
 DesktopWorld::DesktopWorld() : root_(dir_.path().toStdString())
 {
@@ -84,6 +140,10 @@ QProcessEnvironment DesktopWorld::environment() const
     env.insert("HOME", QString::fromStdString(root_));
     env.insert("XDG_DATA_HOME", QString::fromStdString(root_ + "/share"));
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(root_ + "/svc"));
+    if (!login_.empty()) {
+        env.insert("USER", QString::fromStdString(login_));
+        env.insert("LOGNAME", QString::fromStdString(login_));
+    }
     for (const auto& [name, value] : variables_)
         env.insert(QString::fromStdString(name), QString::fromStdString(value));
     if (display_.empty()) {
@@ -107,7 +167,8 @@ void DesktopWorld::start(const std::vector<std::string>& args, const std::string
     for (const std::string& a : args)
         list << QString::fromStdString(a);
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_->start(QString::fromStdString(BuiltProgram("desktop")), list);
+    if (prepareProcess(*process_))
+        process_->start(QString::fromStdString(program()), list);
     process_->waitForStarted(5000);
 }
 
@@ -156,7 +217,9 @@ int DesktopWorld::startAnother()
     QProcess other;
     other.setProcessEnvironment(environment());
     other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    other.start(QString::fromStdString(BuiltProgram("desktop")), {});
+    if (!prepareProcess(other))
+        return -1000;
+    other.start(QString::fromStdString(program()), {});
     if (!other.waitForFinished(20000)) {
         other.kill();
         other.waitForFinished(5000);
@@ -205,4 +268,18 @@ void SaveDesktop(DesktopWorld& world, int confirmToExit, const std::function<voi
         fill(*main);
     EXPECT_EQ(cvDiskIO().cvSaveAll(), 0);
     PdResetDesktopState();
+}
+
+// The names in each folder's contents file, by folder number, from
+// deskfile's dump of the user's directory.
+std::map<int, std::vector<std::string>> DumpedContents(DesktopWorld& world)
+{
+    const std::string json =
+        Output(BuiltProgram("deskfile") + " dump '" + world.host("C:\\DESK\\tester") + "' 2>/dev/null");
+    std::map<int, std::vector<std::string>> out;
+    const QJsonArray files = QJsonDocument::fromJson(QByteArray::fromStdString(json))["folderFiles"].toArray();
+    for (const QJsonValue& file : files)
+        for (const QJsonValue& entry : file["entries"].toArray())
+            out[file["folder"].toInt()].push_back(entry["record"]["name"].toString().toStdString());
+    return out;
 }

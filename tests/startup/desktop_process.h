@@ -35,6 +35,10 @@ public:
     void setDisplay(const std::string& display) { display_ = display; }
     // One more environment variable for the programs started.
     void setVariable(const std::string& name, const std::string& value) { variables_[name] = value; }
+    // Runs the programs as that operating-system login (we are root) from
+    // programDir, which it can reach; the world becomes the login's before
+    // each start.
+    void setLogin(const std::string& login, const std::string& programDir);
     // The host path of a file below the world's own home directory.
     std::string home(const std::string& relative) const { return root_ + "/" + relative; }
 
@@ -63,10 +67,16 @@ public:
     QProcessEnvironment environment() const;
 
 private:
+    std::string program() const;
+    // Runs process as the world's login, if it has one; false (a failure
+    // of the test) when it cannot.
+    bool prepareProcess(QProcess& process) const;
+
     QTemporaryDir dir_;
     std::string root_;
     std::string display_;
     std::map<std::string, std::string> variables_;
+    std::string login_, programDir_;
     QProcess* process_ = nullptr;
 };
 
@@ -78,5 +88,13 @@ class cvFolderIcon;
 // deleted again, as after a program that saved and ended.
 void SaveDesktop(DesktopWorld& world, int confirmToExit, const std::function<void(cvFolderIcon& main)>& fill = {});
 
+// The names in each folder's contents file, by folder number, from
+// deskfile's dump of the world's user "tester".
+std::map<int, std::vector<std::string>> DumpedContents(DesktopWorld& world);
+
 // The path of a program of the build.
 std::string BuiltProgram(const char* name);
+
+// Makes process start its program as login (we are root): its groups, group
+// and user; the environment stays as the process was given it.
+void StartAsLogin(QProcess& process, const std::string& login);

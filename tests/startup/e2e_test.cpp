@@ -14,6 +14,7 @@
 #include "core/deskset.h"
 #include "core/dtglob.h"
 #include "desktop_process.h"
+#include "screen.h"
 #include "dms/cvserv.h"
 #include "objects/cvdocum.h"
 #include "objects/cvfolder.h"
@@ -51,107 +52,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
-
-// A virtual X server of its own.
-class VirtualDisplay {
-public:
-    VirtualDisplay() : name_(StartVirtualDisplay(server_)) {}
-    ~VirtualDisplay()
-    {
-        server_.terminate();
-        server_.waitForFinished(3000);
-    }
-    const std::string& name() const { return name_; }
-
-    std::string xdotool(const std::string& args) const { return Output("DISPLAY=" + name_ + " xdotool " + args + " 2>/dev/null"); }
-    // With PD_SCREENSHOT_DIR set, the screen into that directory. X leaves
-    // the pointer out of screenshots; a cursor picture of the program's
-    // (resources/pictures) is put where the pointer is instead.
-    void screenshot(const std::string& file, const char* cursor = nullptr) const
-    {
-        const char* dir = std::getenv("PD_SCREENSHOT_DIR");
-        if (dir == nullptr)
-            return;
-        const std::string path = std::string(dir) + "/" + file;
-        Output("import -display " + name_ + " -window root '" + path + "' 2>/dev/null");
-        if (cursor == nullptr)
-            return;
-        std::istringstream where(xdotool("getmouselocation"));
-        int x = 0, y = 0;
-        char skip;
-        where >> skip >> skip >> x >> skip >> skip >> y;  // "x:640 y:512 ..."
-        const std::string picture = std::string(PD_FIXTURES_DIR) + "/../../resources/pictures/" + cursor;
-        Output("convert '" + path + "' '" + picture + "' -geometry +" + std::to_string(x - 16) + "+" + std::to_string(y - 16) +
-            " -composite '" + path + "' 2>/dev/null");
-    }
-    // Whether anything is drawn in the rectangle (it is not of one colour).
-    bool DrawnAt(int x, int y, int w, int h) const
-    {
-        const std::string out = Output("import -display " + name_ + " -window root -crop " + std::to_string(w) + "x" +
-                                    std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y) +
-                                    " -format '%[fx:standard_deviation]' info: 2>/dev/null");
-        return !out.empty() && std::atof(out.c_str()) > 0.01;
-    }
-
-private:
-    QProcess server_;
-    std::string name_;
-};
-
-struct Geometry {
-    int x = 0, y = 0, w = 0, h = 0;
-    std::string id = {};  // the X window
-    bool operator==(const Geometry& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
-};
-
-// The visible top-level windows of the display, with their geometry.
-std::vector<Geometry> Windows(const VirtualDisplay& display)
-{
-    std::vector<Geometry> out;
-    std::istringstream ids(display.xdotool("search --onlyvisible --class desktop"));
-    for (std::string id; ids >> id;) {
-        std::istringstream g(display.xdotool("getwindowgeometry --shell " + id));
-        Geometry r;
-        r.id = id;
-        for (std::string line; std::getline(g, line);) {
-            const auto eq = line.find('=');
-            if (eq == std::string::npos)
-                continue;
-            const std::string key = line.substr(0, eq);
-            const int value = std::atoi(line.c_str() + eq + 1);
-            (key == "X" ? r.x : key == "Y" ? r.y : key == "WIDTH" ? r.w : key == "HEIGHT" ? r.h : r.x) =
-                key == "X" || key == "Y" || key == "WIDTH" || key == "HEIGHT" ? value : r.x;
-        }
-        if (r.w > 50 && r.h > 50)
-            out.push_back(r);
-    }
-    return out;
-}
-
-bool HasWindowAt(const VirtualDisplay& display, Geometry g)
-{
-    for (const Geometry& w : Windows(display))
-        if (w == g)
-            return true;
-    return false;
-}
-
-
 // Layout of the prepared desktop (screen and client coordinates).
 constexpr Geometry mainGeometry{40, 40, 760, 440};
 constexpr Geometry archiveGeometry{820, 40, 420, 300};
 constexpr Geometry projectsGeometry{40, 540, 500, 300};
 constexpr POINT projectsIcon{20, 20}, archiveIcon{120, 20}, removeIcon{220, 20};
 constexpr POINT budgetIcon{20, 20}, letterIcon{120, 20};
-constexpr int frame = 4, caption = 20, menuBar = 18;
-constexpr POINT boxCentre{36, 20};
-
-POINT OnScreen(Geometry window, POINT client, bool withMenu)
-{
-    return {window.x + frame + client.x + boxCentre.x, window.y + frame + caption + (withMenu ? menuBar : 0) + client.y +
-                                                           boxCentre.y};
-}
 
 cvFolderIcon* Folder(const char* title, Geometry g, int openStatus)
 {
@@ -184,10 +90,6 @@ void PrepareDesktop(DesktopWorld& world)
     });
 }
 
-// A press where the last one was, within the double-click time, would be a
-// double click: the user's hand pauses.
-void PauseAfterPress() { std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime() + 50)); }
-
 // Drags from one screen point to another (holding Ctrl for a copy); with a
 // screenshot name, the screen is taken just before the button goes up.
 void Drag(const VirtualDisplay& display, POINT from, POINT to, bool copy, const char* shot = nullptr)
@@ -209,19 +111,6 @@ void Drag(const VirtualDisplay& display, POINT from, POINT to, bool copy, const 
     if (copy)
         steps += " keyup ctrl";
     display.xdotool(steps);
-}
-
-// The names in each folder's contents file, by folder number, from
-// deskfile's dump of the user's directory.
-std::map<int, std::vector<std::string>> DumpedContents(DesktopWorld& world)
-{
-    const std::string json = Output(BuiltProgram("deskfile") + " dump '" + world.host("C:\\DESK\\tester") + "' 2>/dev/null");
-    std::map<int, std::vector<std::string>> out;
-    const QJsonArray files = QJsonDocument::fromJson(QByteArray::fromStdString(json))["folderFiles"].toArray();
-    for (const QJsonValue& file : files)
-        for (const QJsonValue& entry : file["entries"].toArray())
-            out[file["folder"].toInt()].push_back(entry["record"]["name"].toString().toStdString());
-    return out;
 }
 
 TEST(EndToEnd, ArrangeDragCopyDropSaveAndReopen)
@@ -354,27 +243,6 @@ std::string PrepareStoreWithPdf(DesktopWorld& world, const std::string& word, co
     store.addProfile("MAIN", cvstore::userCodeForLogin(login != nullptr ? login : "root"), fields, pdf,
                      cvstore::extractText(pdf));
     return marker;
-}
-
-// The first icon in the window's client area (scanned row by row on one
-// screenshot): a point inside it, or none when the area is all of the
-// background's colour.
-std::optional<POINT> FirstIcon(const VirtualDisplay& display, Geometry window)
-{
-    const std::string shot = fs::temp_directory_path() / "pd-e2e-scan.png";
-    Output("import -display " + display.name() + " -window root '" + shot + "' 2>/dev/null");
-    const QImage image(QString::fromStdString(shot));
-    fs::remove(shot);
-    if (image.isNull())
-        return std::nullopt;
-    const int left = window.x + frame + 2, top = window.y + frame + caption + menuBar + 2;
-    const int right = window.x + window.w - frame - 20, bottom = window.y + window.h - frame - 20;
-    const QRgb background = image.pixel(left, top);
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            if (image.pixel(x, y) != background)
-                return POINT{x + 8, y + 12};
-    return std::nullopt;
 }
 
 // On either kind of store: a store directory, a store in PostgreSQL.
