@@ -86,15 +86,10 @@ protected:
     bool focusNextPrevChild(bool next) override
     {
         QWidget* from = focusWidget();
-        if (!from)
-            return false;
-        for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
-             w = next ? w->nextInFocusChain() : w->previousInFocusChain())
-            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this) && isAncestorOf(w)) {
-                w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-                return true;
-            }
-        return false;
+        QWidget* to = from ? PdNextTabControl(*this, from, next) : nullptr;
+        if (to)
+            to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return to != nullptr;
     }
 
 private:

@@ -59,22 +59,26 @@ public:
     }
 };
 
-// The first control of content that takes the focus by tab, as Qt gives a
-// window of its own on activation.
+// The control that had the focus, else the first, as Qt gives a window of
+// its own on activation.
 void FocusFirstControl(QWidget& content)
 {
-    if (QWidget* had = content.focusWidget()) {
-        had->setFocus(Qt::ActiveWindowFocusReason);
-        return;
-    }
-    for (QWidget* w = content.nextInFocusChain(); w && w != &content; w = w->nextInFocusChain())
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(&content) && content.isAncestorOf(w)) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
+    if (QWidget* w = content.focusWidget() ? content.focusWidget() : PdNextTabControl(content, nullptr))
+        w->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 }  // namespace
+
+QWidget* PdNextTabControl(QWidget& content, QWidget* from, bool next)
+{
+    QWidget* start = from ? from : &content;
+    const auto step = [next](QWidget* w) { return next ? w->nextInFocusChain() : w->previousInFocusChain(); };
+    for (QWidget* w = step(start); w && w != start; w = step(w))
+        if (w != &content && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(&content) &&
+            content.isAncestorOf(w))
+            return w;
+    return nullptr;
+}
 
 HWND PdFrameWidget(HWND owner, const char* caption, QWidget& content, PdFrameOptions options)
 {

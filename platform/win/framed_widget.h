@@ -26,6 +26,12 @@ struct PdFrameOptions {
 // could be made (content is left as it was).
 HWND PdFrameWidget(HWND owner, const char* caption, QWidget& content, PdFrameOptions options = {});
 
+// The control of content after from (before it when !next; null: the
+// first) in its tab order that takes the focus by Tab, or null. A frame
+// keeps Tab for the platform's own controls, so a Qt widget framed moves the
+// focus among its own controls with this.
+QWidget* PdNextTabControl(QWidget& content, QWidget* from, bool next = true);
+
 // Takes content out of its frame (hidden, without a parent) and destroys
 // the frame.
 void PdUnframeWidget(HWND frame, QWidget& content);
