@@ -77,6 +77,14 @@ struct Desk {
     // it opened is up: {"alt+d", "o"}.
     void menu(std::initializer_list<const char*> keys) const
     {
+        // After a form closed, the X focus may still be on its way back.
+        EXPECT_TRUE(WaitFor([&] {
+            const std::string focus = xdotool("getwindowfocus");
+            for (const Geometry& w : Windows(display))
+                if (w == mainWindow && w.id + "\n" == focus)
+                    return true;
+            return false;
+        }, 20000)) << "the main window has the keyboard";
         std::size_t shown = Windows(display).size();
         bool first = true;
         for (const char* key : keys) {
@@ -267,8 +275,6 @@ TEST_F(TwoLogins, ShareOneStoreThroughTheirMenus)
     const POINT at = OnScreen(mainWindow, budgetIcon, true);
     const Geometry budgetArea{at.x - 50, at.y - 30, 100, 80};  // icon and name
     ASSERT_FALSE(FirstIcon(b.display, mainWindow, budgetArea).has_value()) << "only Budget in B's main folder";
-    const POINT title{mainWindow.x + 300, mainWindow.y + 8};
-    b.xdotool("mousemove --sync " + std::to_string(title.x) + " " + std::to_string(title.y) + " click 1");
     b.menu({"alt+f", "d", "f"});
     b.keysTo(cvtext::text(cvtext::FullTextTitle), "type --delay 20 zeppelin");
     b.xdotool("key Return");
