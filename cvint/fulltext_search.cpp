@@ -322,6 +322,10 @@ public:
             sql_.positions.bind(1, headers_[spot.block].id);
             if (!sql_.positions.step())
                 damaged();
+            // A search that lists every match passes over all the word's
+            // blocks: only so many are kept.
+            if (positionBytes_.size() == KeptPositions)
+                positionBytes_.clear();
             it = positionBytes_.emplace(spot.block, std::string(sql_.positions.blob(0))).first;
             sql_.positions.reset();
         }
@@ -399,6 +403,7 @@ private:
     // Of the blocks read, by their place: a batch of phrase candidates
     // comes best first, not in the blocks' order.
     std::unordered_map<std::size_t, std::string> positionBytes_;
+    static constexpr std::size_t KeptPositions = 64;
 };
 
 // A word's prefix: the words it begins, counted as one word. The words
