@@ -787,7 +787,7 @@ public:
 
     std::size_t size() const { return docs_.size(); }
 
-    // The document that the clauses' atoms at doc are at, scoring at most score.
+    // Keeps doc, which scores at most score, with the clauses' atoms at it.
     void add(DocId doc, double score, std::uint32_t length, const std::vector<Clause>& clauses)
     {
         const auto begin = static_cast<std::uint32_t>(atoms_.size());
