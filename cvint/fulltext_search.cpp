@@ -1,8 +1,9 @@
 // Top-k search over the index: every word of a query walks its blocks in
 // document order, and a stretch of documents whose blocks' bounds cannot add
 // up to more than the k-th best score so far is passed over unread. Scores
-// are computed only where the bounds allow it, and phrase positions and
-// exclusions checked only for documents that would then enter the list.
+// are computed only where the bounds allow it, exclusions checked only for
+// documents that would then enter the list, and phrase positions only for
+// those that still would when checked, best first, a batch at a time.
 #include "cvint/fulltext_index.h"
 
 #include "cvint/sqlite_db.h"
@@ -72,6 +73,18 @@ double idfOf(double docs, double containing)
     return idf > 0 ? idf : 1e-6;
 }
 
+class TermLeaf;
+
+// Where a document's positions of one word stand in its block's positions,
+// so that they can be read after the search moved on: the numbers before
+// them and their number. In a list of a phrase's spots a part begins with
+// one whose word is null and whose count is the part's number of spots.
+struct Spot {
+    TermLeaf* word;
+    std::size_t block;
+    std::uint32_t skip, count;
+};
+
 class Leaf {
 public:
     virtual ~Leaf() = default;
@@ -98,7 +111,8 @@ public:
     // The length of doc(), in words.
     virtual std::uint32_t length() const = 0;
     virtual Bound bound(DocId target) = 0;
-    virtual void positions(std::vector<std::uint32_t>& out) = 0;
+    // Appends where doc()'s positions stand.
+    virtual void spots(std::vector<Spot>& out) = 0;
     virtual double containing() const = 0;
 
 protected:
@@ -286,52 +300,61 @@ public:
         return most;
     }
 
-    void positions(std::vector<std::uint32_t>& out) override
+    void spots(std::vector<Spot>& out) override
     {
-        if (!positionsRead_) {
-            sql_.positions.bind(1, headers_[block_].id);
+        if (skipsBlock_ != block_) {
+            skips_.resize(counts_.size());
+            std::uint32_t before = 0;
+            for (std::size_t i = 0; i < counts_.size(); ++i) {
+                skips_[i] = before;
+                before += counts_[i];
+            }
+            skipsBlock_ = block_;
+        }
+        out.push_back(Spot{this, block_, skips_[at_], counts_[at_]});
+    }
+
+    // Appends the positions at a spot of this word.
+    void positionsAt(const Spot& spot, std::vector<std::uint32_t>& out)
+    {
+        auto it = positionBytes_.find(spot.block);
+        if (it == positionBytes_.end()) {
+            sql_.positions.bind(1, headers_[spot.block].id);
             if (!sql_.positions.step())
                 damaged();
-            positionBytes_.assign(sql_.positions.blob(0));
+            // A search that lists every match passes over all the word's
+            // blocks: only so many are kept.
+            if (positionBytes_.size() == KeptPositions)
+                positionBytes_.clear();
+            it = positionBytes_.emplace(spot.block, std::string(sql_.positions.blob(0))).first;
             sql_.positions.reset();
-            positionsRead_ = true;
-            readTo_ = 0;
-            offsets_.assign(1, 0);
         }
-        // Where each document's positions start, found as far as needed.
-        const char* const begin = positionBytes_.data();
-        const char* const end = begin + positionBytes_.size();
-        while (readTo_ <= at_) {
-            // Each number ends at a byte without the high bit; eight bytes
-            // end at most eight numbers, so whole words are passed over
-            // while that many are left.
-            const char* p = begin + offsets_.back();
-            std::uint32_t left = counts_[readTo_];
-            while (left >= 8 && end - p >= 8) {
-                std::uint64_t word = 0;
-                std::memcpy(&word, p, 8);
-                // The ends' bits moved to each byte's lowest, summed into the top byte.
-                const std::uint64_t ends = (~word & 0x8080808080808080ull) >> 7;
-                left -= static_cast<std::uint32_t>((ends * 0x0101010101010101ull) >> 56);
-                p += 8;
-            }
-            for (; left; ++p) {
-                if (p == end)
-                    damaged();
-                if (!(*p & 0x80))
-                    --left;
-            }
-            offsets_.push_back(static_cast<std::size_t>(p - begin));
-            ++readTo_;
+        const char* p = it->second.data();
+        const char* const end = p + it->second.size();
+        // Each number ends at a byte without the high bit; eight bytes end
+        // at most eight numbers, so whole words are passed over while that
+        // many are left.
+        std::uint32_t left = spot.skip;
+        while (left >= 8 && end - p >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, p, 8);
+            // The ends' bits moved to each byte's lowest, summed into the top byte.
+            const std::uint64_t ends = (~word & 0x8080808080808080ull) >> 7;
+            left -= static_cast<std::uint32_t>((ends * 0x0101010101010101ull) >> 56);
+            p += 8;
         }
-        const char* p = begin + offsets_[at_];
-        out.resize(counts_[at_]);
+        for (; left; ++p) {
+            if (p == end)
+                damaged();
+            if (!(*p & 0x80))
+                --left;
+        }
         std::uint64_t position = 0, v = 0;
-        for (auto& o : out) {
+        for (std::uint32_t i = 0; i < spot.count; ++i) {
             if (!getVarint(p, end, v))
                 damaged();
             position += v;
-            o = static_cast<std::uint32_t>(position);
+            out.push_back(static_cast<std::uint32_t>(position));
         }
     }
 
@@ -360,7 +383,7 @@ private:
         if (!inlined)
             sql_.lengths.of(docs_, lengths_);
         decoded_ = true;
-        positionsRead_ = false;
+        skipsBlock_ = SIZE_MAX;
         at_ = 0;
     }
 
@@ -372,12 +395,15 @@ private:
     const Weight* boundWeight_ = nullptr;
     double boundValue_ = 0;
     std::size_t block_ = 0, at_ = 0;
-    bool decoded_ = false, positionsRead_ = false;
+    bool decoded_ = false;
     std::vector<DocId> docs_;
     std::vector<std::uint32_t> counts_, lengths_;
-    std::string positionBytes_;
-    std::vector<std::size_t> offsets_;  // of the documents' positions read so far
-    std::size_t readTo_ = 0;
+    std::vector<std::uint32_t> skips_;  // of the block skipsBlock_: each document's numbers before it
+    std::size_t skipsBlock_ = SIZE_MAX;
+    // Of the blocks read, by their place: a batch of phrase candidates
+    // comes best first, not in the blocks' order.
+    std::unordered_map<std::size_t, std::string> positionBytes_;
+    static constexpr std::size_t KeptPositions = 64;
 };
 
 // A word's prefix: the words it begins, counted as one word. The words
@@ -445,15 +471,9 @@ public:
         return out;
     }
 
-    void positions(std::vector<std::uint32_t>& out) override
+    void spots(std::vector<Spot>& out) override
     {
-        out.clear();
-        std::vector<std::uint32_t> some;
-        forEachAtDoc([&](TermLeaf& w) {
-            w.positions(some);
-            out.insert(out.end(), some.begin(), some.end());
-        });
-        std::sort(out.begin(), out.end());
+        forEachAtDoc([&](TermLeaf& w) { w.spots(out); });
     }
 
     double containing() const override { return containing_; }
@@ -533,7 +553,7 @@ public:
         return {windowMax_[target / Window], minLength_, std::min(last_, (target / Window + 1) * Window - 1)};
     }
 
-    void positions(std::vector<std::uint32_t>&) override { damaged(); }  // never in a phrase
+    void spots(std::vector<Spot>&) override { damaged(); }  // never in a phrase
     double containing() const override { return containing_; }
 
 private:
@@ -650,14 +670,25 @@ public:
         return {s, last};
     }
 
-    // At doc(): whether the words stand in order.
-    bool matches(std::vector<std::uint32_t>& first, std::vector<std::uint32_t>& other)
+    // At doc(): where each word's positions stand, for matches().
+    void spots(std::vector<Spot>& out) const
+    {
+        for (const auto& p : parts_) {
+            const std::size_t head = out.size();
+            out.push_back(Spot{nullptr, 0, 0, 0});
+            p.leaf->spots(out);
+            out[head].count = static_cast<std::uint32_t>(out.size() - head - 1);
+        }
+    }
+
+    // Whether the words stand in order at the spots that spots() recorded.
+    bool matches(const Spot* spots, std::vector<std::uint32_t>& first, std::vector<std::uint32_t>& other) const
     {
         if (parts_.size() < 2)
             return true;
-        parts_[0].leaf->positions(first);
+        spots = positionsAt(spots, first);
         for (std::size_t i = 1; i < parts_.size() && !first.empty(); ++i) {
-            parts_[i].leaf->positions(other);
+            spots = positionsAt(spots, other);
             const std::uint32_t shift = parts_[i].offset - parts_[0].offset;
             // Both ascending: one pass keeps the starts whose word i follows.
             std::size_t kept = 0, j = 0;
@@ -673,6 +704,18 @@ public:
     }
 
 private:
+    // One part's positions, ascending; returns the next part's spots.
+    static const Spot* positionsAt(const Spot* part, std::vector<std::uint32_t>& out)
+    {
+        out.clear();
+        const Spot* const end = part + 1 + part->count;
+        for (const Spot* s = part + 1; s != end; ++s)
+            s->word->positionsAt(*s, out);
+        if (part->count > 1)
+            std::sort(out.begin(), out.end());
+        return end;
+    }
+
     std::vector<Part> parts_;
     std::vector<std::size_t> order_;  // of parts_, rarest first
     DocId doc_ = 0;
@@ -722,6 +765,88 @@ bool better(const Ranked& a, const Ranked& b)
 {
     return a.score > b.score || (a.score == b.score && a.doc < b.doc);
 }
+
+// best: a heap of at most limit with the worst on top.
+void admit(std::vector<Ranked>& best, std::size_t limit, const Ranked& r)
+{
+    if (best.size() == limit) {
+        std::pop_heap(best.begin(), best.end(), better);
+        best.back() = r;
+    } else
+        best.push_back(r);
+    std::push_heap(best.begin(), best.end(), better);
+}
+
+// Documents that would enter the list if their phrases' words stand in
+// order, checked best first once some have gathered: the list's threshold
+// then rises before most of them are read, where in document order the
+// positions of each would be.
+class PhraseCandidates {
+public:
+    static constexpr std::size_t Batch = 128;
+
+    std::size_t size() const { return docs_.size(); }
+
+    // Keeps doc, which scores at most score, with the clauses' atoms at it.
+    void add(DocId doc, double score, std::uint32_t length, const std::vector<Clause>& clauses)
+    {
+        const auto begin = static_cast<std::uint32_t>(atoms_.size());
+        for (std::size_t c = 0; c < clauses.size(); ++c)
+            for (const auto& a : clauses[c].atoms)
+                if (a.doc() == doc) {
+                    atoms_.push_back(AtomAt{c, &a, a.score(length), static_cast<std::uint32_t>(spots_.size())});
+                    if (a.phrase())
+                        a.spots(spots_);
+                }
+        docs_.push_back(Candidate{Ranked{doc, score}, begin, static_cast<std::uint32_t>(atoms_.size())});
+    }
+
+    // Admits those that match into best, best first, and forgets them all.
+    void check(std::vector<Ranked>& best, std::size_t limit, const std::function<bool(DocId)>& accept,
+               std::vector<std::uint32_t>& first, std::vector<std::uint32_t>& other)
+    {
+        std::sort(docs_.begin(), docs_.end(),
+                  [](const Candidate& a, const Candidate& b) { return better(a.most, b.most); });
+        for (const Candidate& d : docs_) {
+            if (best.size() == limit && !better(d.most, best.front()))
+                break;  // nor any after it
+            double score = 0;
+            bool matched = true;
+            for (std::uint32_t i = d.atoms; matched && i < d.atomsEnd;) {
+                const std::size_t clause = atoms_[i].clause;
+                bool any = false;
+                for (; i < d.atomsEnd && atoms_[i].clause == clause; ++i)
+                    if (atoms_[i].atom->matches(spots_.data() + atoms_[i].spots, first, other)) {
+                        score += atoms_[i].score;
+                        any = true;
+                    }
+                matched = any;
+            }
+            const Ranked r{d.most.doc, score};
+            if (!matched || (best.size() == limit && !better(r, best.front())) || (accept && !accept(r.doc)))
+                continue;
+            admit(best, limit, r);
+        }
+        docs_.clear();
+        atoms_.clear();
+        spots_.clear();
+    }
+
+private:
+    struct AtomAt {
+        std::size_t clause;
+        const Atom* atom;
+        double score;
+        std::uint32_t spots;  // the first of its spots, when a phrase
+    };
+    struct Candidate {
+        Ranked most;
+        std::uint32_t atoms, atomsEnd;
+    };
+    std::vector<Candidate> docs_;
+    std::vector<AtomAt> atoms_;  // the candidates' atoms, clause by clause
+    std::vector<Spot> spots_;
+};
 
 }  // namespace
 
@@ -876,6 +1001,8 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
 
     std::vector<Ranked> best;  // a heap with the worst on top
     std::vector<std::uint32_t> first, other;
+    std::vector<Spot> spots;
+    PhraseCandidates candidates;
     DocId d = 1;
     while (d != NoDoc) {
         const bool full = best.size() == limit;
@@ -940,41 +1067,33 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
                 }
         if (full && score <= threshold)
             continue;
-        // Positions only now, and only the phrases that can still count.
-        if (phrases) {
-            score = 0;
-            bool matched = true;
-            for (auto& c : clauses) {
-                bool any = false;
-                for (auto& a : c.atoms)
-                    if (a.doc() == m && a.matches(first, other)) {
-                        score += a.score(length);
-                        any = true;
-                    }
-                matched = matched && any;
-                if (!matched)
-                    break;
-            }
-            if (!matched || (full && score <= threshold))
-                continue;
-        }
         bool refused = false;
         for (auto& a : excluded) {
             a.seek(m);
-            if (a.doc() == m && a.matches(first, other)) {
+            if (a.doc() != m)
+                continue;
+            spots.clear();
+            if (a.phrase())
+                a.spots(spots);
+            if (a.matches(spots.data(), first, other)) {
                 refused = true;
                 break;
             }
         }
-        if (refused || (accept && !accept(m)))
+        if (refused)
             continue;
-        if (full) {
-            std::pop_heap(best.begin(), best.end(), better);
-            best.back() = Ranked{m, score};
-        } else
-            best.push_back(Ranked{m, score});
-        std::push_heap(best.begin(), best.end(), better);
+        // Positions only later, and only for the phrases that can still count.
+        if (phrases) {
+            candidates.add(m, score, length, clauses);
+            if (candidates.size() == PhraseCandidates::Batch)
+                candidates.check(best, limit, accept, first, other);
+            continue;
+        }
+        if (accept && !accept(m))
+            continue;
+        admit(best, limit, Ranked{m, score});
     }
+    candidates.check(best, limit, accept, first, other);
     std::sort(best.begin(), best.end(), better);
     return best;
 }

@@ -21,6 +21,10 @@ namespace cvstore {
 
 namespace {
 
+// A full-text hit's profile.
+const char* const HitProfile =
+    "SELECT d.name, p.number, p.name FROM profiles p JOIN datasets d ON d.id = p.dataset_id WHERE p.id = ?";
+
 [[noreturn]] void refuse(Refusal why, const std::string& text)
 {
     throw RefusedError(why, text);
@@ -159,7 +163,10 @@ Store::Store(const std::string& directory, bool create, Access access)
         upgradeSchema(db_);
         break;
     }
+    // Prepared with the search's own, so that a new connection's first
+    // search costs only the pages it reads.
     fulltext_.prepareSearch();
+    db_.cached(HitProfile);
 }
 
 Store::~Store() = default;
@@ -791,8 +798,7 @@ std::vector<Hit> Store::searchText(const cvft::Query& query, const std::vector<s
     const cvft::Index::Reading reading(fulltext_);
     const auto ranked =
         fulltext_.search(query, static_cast<std::size_t>(std::max(limit, 0)), datasetFilter(datasets));
-    auto& profile = db_.cached(
-        "SELECT d.name, p.number, p.name FROM profiles p JOIN datasets d ON d.id = p.dataset_id WHERE p.id = ?");
+    auto& profile = db_.cached(HitProfile);
     std::vector<Hit> hits;
     for (const auto& r : ranked) {
         profile.bind(1, std::int64_t{r.doc});

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -93,7 +94,16 @@ ExtractedText extractText(const std::string& path, std::size_t limit)
     }
     // One byte more than the limit tells whether there was more.
     const bool whole = !limit || file.peek(5) == "%PDF-";
-    return textOf(whole ? file.readAll() : file.read(static_cast<qint64>(limit) + 1), limit);
+    if (whole)
+        return textOf(file.readAll(), limit);
+    // A read asks for memory of the size it is given: as much as the file
+    // holds, not the limit's, or each file would cost a mapping of the
+    // limit. A file that grew meanwhile is read on.
+    const qint64 most = static_cast<qint64>(limit) + 1, size = file.size();
+    QByteArray bytes = file.read(std::min(most, size + 1));
+    if (bytes.size() == size + 1 && bytes.size() < most)
+        bytes += file.read(most - bytes.size());
+    return textOf(bytes, limit);
 }
 
 ExtractedText extractStoredText(const std::string& path, bool deflated, std::size_t limit)

@@ -274,7 +274,8 @@ TEST(FullTextSearch, TopListsEqualScoringEveryDocumentThroughAddsAndRemoves)
         addDoc(d);
     for (const char* text : {"lima", "mike", "lima OR mike alpha", "india", "alpha", "hotel golf", "\"alpha beta\"", "\"india alpha\"", "al*", "\"beta al*\"",
                              "golf OR hotel", "alpha -beta", "fox -\"alpha beta\"", "dune OR \"echo fox\" india", "kilo",
-                             "kilo alpha", "kilo OR india"})
+                             "kilo alpha", "kilo OR india", "\"alpha beta\" \"gamma alpha\"",
+                             "\"beta alpha\" OR india -\"gamma beta\""})
         for (const std::size_t k : {1u, 10u, 1000u})
             expectSameTop(index.search(parsed(text), k, nullptr), ref.search(parsed(text), k), text);
 }

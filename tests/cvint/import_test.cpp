@@ -131,6 +131,18 @@ TEST_F(Import, NamesAreCountedAsTheDesktopShowsThemAndKeepTheirBytes)
         }
 }
 
+TEST_F(Import, TextUpToTheLimitIsWholeAndAFileThatSaysNoSizeIsReadOn)
+{
+    const std::string text = std::string(1019, 'y') + " tail";  // 1024 bytes
+    EXPECT_FALSE(cvstore::extractText(write("exact.txt", text), 1024).cut);
+    EXPECT_EQ(cvstore::extractText(write("exact.txt", text), 1024).text.substr(1020), "tail");
+    const auto over = cvstore::extractText(write("over.txt", text + "s"), 1024);
+    EXPECT_TRUE(over.cut);
+    EXPECT_EQ(over.text.find("tails"), std::string::npos);
+    // The kernel's files say they are empty; their text is there all the same.
+    EXPECT_NE(cvstore::extractText("/proc/self/status", 4096).text.find("Name"), std::string::npos);
+}
+
 TEST_F(Import, TextBeyondTheLimitIsReportedAndNoLimitTakesAll)
 {
     const std::string file = write("big.txt", std::string(3000, 'x') + " needle");
