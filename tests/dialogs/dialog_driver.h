@@ -10,7 +10,12 @@
 #include "platform/win/messages.h"
 #include "platform/win/window.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <chrono>
+#include <string>
+#include <utility>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -93,14 +98,47 @@ private:
         return found;
     }
 
+    // No dialog to act on for this long: the test is stuck (a dialog left
+    // disabled, a box nobody answers); it fails, naming the windows, and its
+    // dialogs are ended instead of waiting for the test runner's timeout.
+    static constexpr auto stuckAfter = std::chrono::seconds(30);
+
+    static void GiveUp()
+    {
+        std::string windows;
+        std::vector<TDialog*> dialogs;
+        std::pair<std::string*, std::vector<TDialog*>*> out{&windows, &dialogs};
+        EnumWindows(
+            [](HWND h, LPARAM p) -> BOOL {
+                char text[128] = {};
+                GetWindowText(h, text, sizeof text);
+                auto& [names, found] = *reinterpret_cast<std::pair<std::string*, std::vector<TDialog*>*>*>(p);
+                *names += std::string(" [") + text + (IsWindowVisible(h) ? " visible" : "") +
+                          (IsWindowEnabled(h) ? " enabled" : "") + "]";
+                if (auto* d = dynamic_cast<TDialog*>(TWindow::FromHandle(h)))
+                    found->push_back(d);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&out));
+        ADD_FAILURE() << "no dialog to act on; windows:" << windows;
+        for (TDialog* d : dialogs)
+            d->ShutDownWindow(leftOpen);
+    }
+
     static void Tick(HWND, UINT, UINT_PTR, DWORD)
     {
         DialogDriver* self = current();
         if (!self)
             return;
         HWND top = TopDialog();
-        if (!top || std::find(self->acting.begin(), self->acting.end(), top) != self->acting.end())
+        if (!top || std::find(self->acting.begin(), self->acting.end(), top) != self->acting.end()) {
+            if (!top && !self->steps.empty() && std::chrono::steady_clock::now() - self->lastStep > stuckAfter) {
+                self->lastStep = std::chrono::steady_clock::now();
+                GiveUp();
+            }
             return;
+        }
+        self->lastStep = std::chrono::steady_clock::now();
         if (self->steps.empty()) {
             if (++self->idleTicks > 200)
                 if (auto* dialog = dynamic_cast<TDialog*>(TWindow::FromHandle(top)))
@@ -119,4 +157,5 @@ private:
     std::vector<HWND> acting;
     UINT_PTR timer = 0;
     int idleTicks = 0;
+    std::chrono::steady_clock::time_point lastStep = std::chrono::steady_clock::now();
 };
