@@ -37,6 +37,25 @@ private:
     int fd_;
 };
 
+// A file opened for reading; the reason in result when it cannot be.
+int openSource(const std::string& path, CopyResult& result)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        result.sourceError = errno;
+    return fd;
+}
+
+// A new file opened for writing, never one that exists; the reason in
+// result when it cannot be.
+int openTarget(const std::string& path, CopyResult& result)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        result.targetError = errno;
+    return fd;
+}
+
 bool writeAll(int fd, const char* data, ssize_t size)
 {
     while (size > 0) {
@@ -107,16 +126,12 @@ std::string CopyResult::why(const std::string& source) const
 CopyResult copyFile(const std::string& source, const std::string& target, bool hash)
 {
     CopyResult result;
-    Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) {
-        result.sourceError = errno;
+    Fd in(openSource(source, result));
+    if (in.get() < 0)
         return result;
-    }
-    Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (out.get() < 0) {
-        result.targetError = errno;
+    Fd out(openTarget(target, result));
+    if (out.get() < 0)
         return result;
-    }
     std::optional<QCryptographicHash> digest;
     if (hash)
         digest.emplace(QCryptographicHash::Sha256);
@@ -258,11 +273,9 @@ int readPlain(int fd, bool deflated, Sink&& sink)
 CopyResult copyDeflated(const std::string& source, const std::string& target, bool hash)
 {
     CopyResult result;
-    Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) {
-        result.sourceError = errno;
+    Fd in(openSource(source, result));
+    if (in.get() < 0)
         return result;
-    }
     std::vector<char> first(Piece);
     const ssize_t got = readUpTo(in.get(), first.data(), first.size());
     if (got < 0) {
@@ -281,11 +294,9 @@ CopyResult copyDeflated(const std::string& source, const std::string& target, bo
     result.deflated = size > 0 && deflater.start() &&
                       deflater.add(first.data(), size, whole ? Z_FINISH : Z_SYNC_FLUSH, keep) &&
                       packed.size() * 10 <= size * 9;
-    Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (out.get() < 0) {
-        result.targetError = errno;
+    Fd out(openTarget(target, result));
+    if (out.get() < 0)
         return result;
-    }
     std::optional<QCryptographicHash> digest;
     if (hash)
         digest.emplace(QCryptographicHash::Sha256);
@@ -330,16 +341,12 @@ CopyResult copyStoredFile(const std::string& stored, bool deflated, const std::s
     if (!deflated)
         return copyFile(stored, target);
     CopyResult result;
-    Fd in(::open(stored.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) {
-        result.sourceError = errno;
+    Fd in(openSource(stored, result));
+    if (in.get() < 0)
         return result;
-    }
-    Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (out.get() < 0) {
-        result.targetError = errno;
+    Fd out(openTarget(target, result));
+    if (out.get() < 0)
         return result;
-    }
     result.sourceError = readPlain(in.get(), true, [&](const char* data, ssize_t n) {
         if (writeAll(out.get(), data, n))
             return true;
