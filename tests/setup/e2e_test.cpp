@@ -40,54 +40,34 @@ std::string Read(const fs::path& file)
 }
 
 
-// A virtual X server of its own.
-class VirtualDisplay {
-public:
-    VirtualDisplay() : name_(StartVirtualDisplay(server_)) {}
-    ~VirtualDisplay()
-    {
-        server_.terminate();
-        server_.waitForFinished(3000);
-    }
-    const std::string& name() const { return name_; }
-    void xdotool(const std::string& args) const { Run("DISPLAY=" + name_ + " xdotool " + args); }
-    // The sizes of the visible windows of a program ("WxH" each).
-    std::vector<std::string> windows(const std::string& program) const
-    {
-        std::vector<std::string> out;
-        std::istringstream ids(Output("DISPLAY=" + name_ + " xdotool search --onlyvisible --class " + program + " 2>/dev/null"));
-        for (std::string id; ids >> id;) {
-            std::istringstream g(Output("DISPLAY=" + name_ + " xdotool getwindowgeometry --shell " + id + " 2>/dev/null"));
-            std::string w, h;
-            for (std::string line; std::getline(g, line);) {
-                if (line.rfind("WIDTH=", 0) == 0)
-                    w = line.substr(6);
-                if (line.rfind("HEIGHT=", 0) == 0)
-                    h = line.substr(7);
-            }
-            out.push_back(w + "x" + h);
+// The sizes of the visible windows of a program ("WxH" each).
+std::vector<std::string> ProgramWindows(const VirtualDisplay& display, const std::string& program)
+{
+    std::vector<std::string> out;
+    std::istringstream ids(display.xdotool("search --onlyvisible --class " + program));
+    for (std::string id; ids >> id;) {
+        std::istringstream g(display.xdotool("getwindowgeometry --shell " + id));
+        std::string w, h;
+        for (std::string line; std::getline(g, line);) {
+            if (line.rfind("WIDTH=", 0) == 0)
+                w = line.substr(6);
+            if (line.rfind("HEIGHT=", 0) == 0)
+                h = line.substr(7);
         }
-        return out;
+        out.push_back(w + "x" + h);
     }
-    // The size of the window the program shows besides its full-screen
-    // one; empty when there is none.
-    std::string dialog(const std::string& program) const
-    {
-        for (const std::string& size : windows(program))
-            if (size != "1280x1024" && size != "x")
-                return size;
-        return {};
-    }
-    void screenshot(const std::string& file) const
-    {
-        if (const char* dir = std::getenv("PD_SCREENSHOT_DIR"))
-            Run("import -display " + name_ + " -window root '" + std::string(dir) + "/" + file + "'");
-    }
+    return out;
+}
 
-private:
-    QProcess server_;
-    std::string name_;
-};
+// The size of the window the program shows besides its full-screen one;
+// empty when there is none.
+std::string DialogSize(const VirtualDisplay& display, const std::string& program)
+{
+    for (const std::string& size : ProgramWindows(display, program))
+        if (size != "1280x1024" && size != "x")
+            return size;
+    return {};
+}
 
 class Installation {
 public:
@@ -160,7 +140,7 @@ TEST(SetupEndToEnd, InstallsFromTheSourceAndTheInstalledDesktopStartsForANewUser
     Installation inst(display.name());
 
     inst.start(source + "/initdesk", "ok");
-    ASSERT_TRUE(WaitFor([&] { return !display.dialog("initdesk").empty() || !inst.running(); }, 15000));
+    ASSERT_TRUE(WaitFor([&] { return !DialogSize(display, "initdesk").empty() || !inst.running(); }, 15000));
     ASSERT_TRUE(inst.running());
     display.screenshot("setup-directories.png");
     display.xdotool("type --delay 2 'C:\\PAPERDESK\\'");
@@ -178,11 +158,11 @@ TEST(SetupEndToEnd, InstallsFromTheSourceAndTheInstalledDesktopStartsForANewUser
     };
     EXPECT_TRUE(WaitFor([&] { return copying() || fs::exists(inst.c("PAPERDESK/deskdata.ini")); }, 15000));
     display.screenshot("setup-progress.png");
-    const std::string progressSize = display.dialog("initdesk");
+    const std::string progressSize = DialogSize(display, "initdesk");
     ASSERT_TRUE(WaitFor([&] { return fs::exists(inst.c("PAPERDESK/deskdata.ini")) || !inst.running(); }, 20000));
     // The report is the one dialog left.
     WaitFor([&] {
-        const std::string size = display.dialog("initdesk");
+        const std::string size = DialogSize(display, "initdesk");
         return (!size.empty() && size != progressSize) || !inst.running();
     }, 5000);
     display.screenshot("setup-report.png");

@@ -21,66 +21,6 @@
 #include <thread>
 #include <vector>
 
-// A virtual X server of its own.
-class VirtualDisplay {
-public:
-    VirtualDisplay() : name_(StartVirtualDisplay(server_)) {}
-    ~VirtualDisplay()
-    {
-        server_.terminate();
-        server_.waitForFinished(3000);
-    }
-    const std::string& name() const { return name_; }
-
-    std::string xdotool(const std::string& args) const
-    {
-        return Output("DISPLAY=" + name_ + " xdotool " + args + " 2>/dev/null");
-    }
-    // With PD_SCREENSHOT_DIR set, the screen into that directory. X leaves
-    // the pointer out of screenshots; a cursor picture of the program's
-    // (resources/pictures) is put where the pointer is instead.
-    void screenshot(const std::string& file, const char* cursor = nullptr) const
-    {
-        const char* dir = std::getenv("PD_SCREENSHOT_DIR");
-        if (dir == nullptr)
-            return;
-        const std::string path = std::string(dir) + "/" + file;
-        Output("import -display " + name_ + " -window root '" + path + "' 2>/dev/null");
-        if (cursor == nullptr)
-            return;
-        std::istringstream where(xdotool("getmouselocation"));
-        int x = 0, y = 0;
-        char skip;
-        where >> skip >> skip >> x >> skip >> skip >> y;  // "x:640 y:512 ..."
-        const std::string picture = std::string(PD_FIXTURES_DIR) + "/../../resources/pictures/" + cursor;
-        Output("convert '" + path + "' '" + picture + "' -geometry +" + std::to_string(x - 16) + "+" +
-               std::to_string(y - 16) + " -composite '" + path + "' 2>/dev/null");
-    }
-    // The screen as it is now; null when it could not be taken.
-    QImage picture() const
-    {
-        // Of this process alone: test programs run at once.
-        const std::string shot =
-            std::filesystem::temp_directory_path() / ("pd-e2e-screen-" + std::to_string(::getpid()) + ".png");
-        Output("import -display " + name_ + " -window root '" + shot + "' 2>/dev/null");
-        const QImage image(QString::fromStdString(shot));
-        std::filesystem::remove(shot);
-        return image;
-    }
-    // Whether anything is drawn in the rectangle (it is not of one colour).
-    bool DrawnAt(int x, int y, int w, int h) const
-    {
-        const std::string out = Output("import -display " + name_ + " -window root -crop " + std::to_string(w) + "x" +
-                                    std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y) +
-                                    " -format '%[fx:standard_deviation]' info: 2>/dev/null");
-        return !out.empty() && std::atof(out.c_str()) > 0.01;
-    }
-
-private:
-    QProcess server_;
-    std::string name_;
-};
-
 struct Geometry {
     int x = 0, y = 0, w = 0, h = 0;
     std::string id = {};  // the X window
