@@ -27,10 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
-void Run(const std::string& command) { (void)std::system((command + " >/dev/null 2>&1").c_str()); }
-
-
 std::string Read(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
