@@ -46,6 +46,16 @@ int openSource(const std::string& path, CopyResult& result)
     return fd;
 }
 
+// Closes a copy's target; a copy that failed, in its writing or its closing,
+// leaves no file behind.
+void closeTarget(Fd& out, const std::string& target, CopyResult& result)
+{
+    if (!out.close() && !result.targetError)
+        result.targetError = errno;
+    if (!result.ok())
+        ::unlink(target.c_str());
+}
+
 // A new file opened for writing, never one that exists; the reason in
 // result when it cannot be.
 int openTarget(const std::string& path, CopyResult& result)
@@ -137,10 +147,7 @@ CopyResult copyFile(const std::string& source, const std::string& target, bool h
         digest.emplace(QCryptographicHash::Sha256);
     else if (const int error = copyInKernel(in.get(), out.get()); error >= 0) {
         (error == ENOSPC || error == EDQUOT || error == EFBIG ? result.targetError : result.sourceError) = error;
-        if (!out.close() && !result.targetError)
-            result.targetError = errno;
-        if (!result.ok())
-            ::unlink(target.c_str());
+        closeTarget(out, target, result);
         return result;
     }
     result.sourceError = readAll(in.get(), [&](const char* data, ssize_t n) {
@@ -151,11 +158,8 @@ CopyResult copyFile(const std::string& source, const std::string& target, bool h
         result.targetError = errno;
         return false;
     });
-    if (!out.close() && !result.targetError)
-        result.targetError = errno;
-    if (!result.ok())
-        ::unlink(target.c_str());
-    else if (digest)
+    closeTarget(out, target, result);
+    if (result.ok() && digest)
         result.sha256 = digest->result().toHex().toStdString();
     return result;
 }
@@ -327,11 +331,8 @@ CopyResult copyDeflated(const std::string& source, const std::string& target, bo
             if (result.ok() && result.deflated)
                 put(nullptr, 0, Z_FINISH);
         }
-    if (!out.close() && !result.targetError)
-        result.targetError = errno;
-    if (!result.ok())
-        ::unlink(target.c_str());
-    else if (digest)
+    closeTarget(out, target, result);
+    if (result.ok() && digest)
         result.sha256 = digest->result().toHex().toStdString();
     return result;
 }
@@ -353,10 +354,7 @@ CopyResult copyStoredFile(const std::string& stored, bool deflated, const std::s
         result.targetError = errno;
         return false;
     });
-    if (!out.close() && !result.targetError)
-        result.targetError = errno;
-    if (!result.ok())
-        ::unlink(target.c_str());
+    closeTarget(out, target, result);
     return result;
 }
 
