@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace cvstore {
@@ -369,6 +371,37 @@ std::optional<std::string> readStoredFile(const std::string& stored, bool deflat
         return true;
     });
     return error ? std::nullopt : std::optional<std::string>(std::move(out));
+}
+
+CopyTarget::CopyTarget(const std::string& path, CopyResult& result)
+    : path_(path), result_(result), fd_(openTarget(path, result))
+{
+}
+
+CopyTarget::~CopyTarget()
+{
+    if (fd_ < 0)
+        return;
+    if (result_.ok())
+        result_.targetError = ECANCELED;  // not finished: what it holds is no copy
+    finish();
+}
+
+bool CopyTarget::write(const char* data, std::size_t size)
+{
+    if (fd_ < 0 || !result_.ok())
+        return false;
+    if (!writeAll(fd_, data, static_cast<ssize_t>(size)))
+        result_.targetError = errno;
+    return result_.ok();
+}
+
+void CopyTarget::finish()
+{
+    if (fd_ < 0)
+        return;
+    Fd out(std::exchange(fd_, -1));
+    closeTarget(out, path_, result_);
 }
 
 std::string sha256OfFile(const std::string& path)

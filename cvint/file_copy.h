@@ -5,6 +5,7 @@
 // bytes of a stored file are read through copyStoredFile or readStoredFile.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,6 +35,26 @@ CopyResult copyDeflated(const std::string& source, const std::string& target, bo
 CopyResult copyStoredFile(const std::string& stored, bool deflated, const std::string& target);
 // A stored file's plain bytes; nullopt when it cannot be read whole.
 std::optional<std::string> readStoredFile(const std::string& stored, bool deflated);
+
+// A copy's target made from pieces (a store that holds contents elsewhere
+// than in files): made new, never over a file that exists; unless finished
+// with every piece written, it is removed again. Failures go into result.
+class CopyTarget {
+public:
+    CopyTarget(const std::string& path, CopyResult& result);
+    ~CopyTarget();
+    CopyTarget(const CopyTarget&) = delete;
+    CopyTarget& operator=(const CopyTarget&) = delete;
+    // False once a piece could not be written (or the file not made).
+    bool write(const char* data, std::size_t size);
+    // Closes the file; it is removed when the copy failed.
+    void finish();
+
+private:
+    std::string path_;
+    CopyResult& result_;
+    int fd_;
+};
 
 // The content hash of a file (hex), empty when it cannot be read.
 std::string sha256OfFile(const std::string& path);

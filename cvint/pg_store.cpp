@@ -576,44 +576,22 @@ CopyResult PgStore::fetchVersion(const Version& version, const std::string& targ
     if (!row.rows())
         refuse(Refusal::NotFound, "no version " + std::to_string(version.number));
     const std::int64_t id = row.integer(0, 0), size = row.integer(0, 1);
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        result.targetError = errno;
-        return result;
-    }
+    CopyTarget out(target, result);
     std::int64_t written = 0;
-    try {
-        for (std::int64_t chunk = 0;; ++chunk) {
-            const auto piece = db_.exec("SELECT data FROM contents WHERE version_id = $1 AND chunk = $2",
-                                        {id, chunk}, true);
-            if (!piece.rows())
-                break;
-            const auto bytes = piece.bytes(0, 0);
-            for (std::size_t done = 0; done < bytes.size() && !result.targetError;) {
-                const auto n = ::write(fd, bytes.data() + done, bytes.size() - done);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    result.targetError = n < 0 ? errno : EIO;
-                else
-                    done += static_cast<std::size_t>(n);
-            }
-            if (result.targetError)
-                break;
-            written += static_cast<std::int64_t>(bytes.size());
-        }
-        if (!result.targetError && written != size)
-            throw StoreError("the content of version " + std::to_string(version.number) + " is damaged (" +
-                             std::to_string(written) + " of " + std::to_string(size) + " bytes)");
-    } catch (...) {
-        ::close(fd);
-        ::unlink(target.c_str());
-        throw;
+    for (std::int64_t chunk = 0; result.ok(); ++chunk) {
+        const auto piece =
+            db_.exec("SELECT data FROM contents WHERE version_id = $1 AND chunk = $2", {id, chunk}, true);
+        if (!piece.rows())
+            break;
+        const auto bytes = piece.bytes(0, 0);
+        if (!out.write(bytes.data(), bytes.size()))
+            break;
+        written += static_cast<std::int64_t>(bytes.size());
     }
-    if (::close(fd) != 0 && !result.targetError)
-        result.targetError = errno;
-    if (result.targetError)
-        ::unlink(target.c_str());
+    if (result.ok() && written != size)
+        throw StoreError("the content of version " + std::to_string(version.number) + " is damaged (" +
+                         std::to_string(written) + " of " + std::to_string(size) + " bytes)");
+    out.finish();
     return result;
 }
 

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -147,4 +149,29 @@ TEST(PgStore, AnImportGoesOnPastADocumentTheDatabaseRefuses)
     EXPECT_EQ(s.dataset("MAIN")->count, 2);
     EXPECT_EQ(s.searchText(*cvcrit::parseFullText("words"), {}, 10).size(), 2u);
     EXPECT_EQ(s.connection().exec("SELECT count(*) FROM contents").integer(0, 0), 2) << "no content without its row";
+}
+
+// A content the database holds in part is no copy: fetching it fails and
+// leaves no file; a whole one arrives byte for byte.
+TEST(PgStore, AContentWithAChunkMissingIsReportedDamaged)
+{
+    TestStore db(StoreKind::Postgres);
+    SKIP_WITHOUT(db);
+    const auto s = db.open(true);
+    s->addDataset("MAIN", "");
+    const std::string path = db.scratch() + "/big.bin";
+    std::string bytes(3u << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    std::ofstream(path, std::ios::binary) << bytes;
+    const auto number = s->addProfile("MAIN", "A", {"Big", "", "", "", "", ""}, path, "big");
+    const auto version = s->versions(s->profile(number)->id).at(0);
+    const std::string whole = db.scratch() + "/whole.bin", part = db.scratch() + "/part.bin";
+    ASSERT_TRUE(s->fetchVersion(version, whole).ok());
+    std::ifstream in(whole, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+    dynamic_cast<cvstore::PgStore&>(*s).connection().exec(
+        "DELETE FROM contents WHERE chunk = 2 AND version_id = (SELECT max(id) FROM versions)");
+    EXPECT_THROW(s->fetchVersion(version, part), cvstore::StoreError);
+    EXPECT_FALSE(std::filesystem::exists(part));
 }

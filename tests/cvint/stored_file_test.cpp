@@ -64,8 +64,9 @@ TEST(StoredFile, TextIsKeptDeflatedAndEveryWayOutGivesThePlainBytes)
         const cvstore::Version& v = versions[0];
         EXPECT_EQ(v.deflated, c.deflated) << c.number;
         EXPECT_EQ(v.size, static_cast<std::int64_t>(c.bytes.size())) << c.number;
-        if (c.deflated)
+        if (c.deflated) {
             EXPECT_LT(std::filesystem::file_size(v.path) * 4, c.bytes.size());
+        }
         const std::string out = root + "/out" + std::to_string(c.number);
         EXPECT_TRUE(cvstore::copyStoredFile(v.path, v.deflated, out).ok());
         EXPECT_EQ(contents(out), c.bytes) << c.number;
