@@ -4,6 +4,7 @@
 // 10,000 folders, which grow linearly. Each layout benchmark checks its result before it is timed. The
 // memory benchmark reads a desktop of all kinds with real pictures into a
 // process that has not held one before and reports what it costs.
+#include "bench/process_memory.h"
 #include "core/cvdiskio.h"
 #include "core/dtglob.h"
 #include "core/globvars.h"
@@ -177,18 +178,6 @@ bool SaveMixedDesktopElsewhere()
     }
     int status = 0;
     return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// A field of /proc/self/status in kilobytes; -1 when it cannot be read.
-long StatusKilobytes(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    return -1;
 }
 
 double HeapInUseBytes()

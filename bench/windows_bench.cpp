@@ -3,6 +3,7 @@
 // window: opening until the first complete paint, selecting everything,
 // a page of scrolling, the start of a drag of everything and each drag
 // move, and the resident memory with 10,000 icons shown.
+#include "bench/process_memory.h"
 #include "core/dtmsgs.h"
 #include "core/cvdiskio.h"
 #include "core/dtglob.h"
@@ -43,17 +44,6 @@ void Settle()
         }
         QApplication::processEvents();
     }
-}
-
-long StatusKilobytes(const char* field)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(in, line))
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    return -1;
 }
 
 // The default looks, the program's pictures and a main window to own the
