@@ -201,17 +201,20 @@ CVRESULT CVPREVIEW(CVDOC doc)
         const auto versions = s.store->versions(p.id);
         if (versions.empty())
             return CV_STOREFAILED;
-        // Content in a database or kept deflated: to a plain file of our own first.
-        QTemporaryDir scratch;
-        std::string file = versions.back().path;
-        if (file.empty() || versions.back().deflated) {
-            file = scratch.filePath(QStringLiteral("preview.") +
-                                    QFileInfo(QString::fromStdString(versions.back().originalName)).suffix())
-                       .toStdString();
-            if (!scratch.isValid() || !s.store->fetchVersion(versions.back(), file).ok())
+        const cvstore::Version& last = versions.back();
+        std::string text;
+        if (!last.path.empty())
+            text = cvstore::extractStoredText(last.path, last.deflated, 1u << 20).text;
+        else {
+            // Content in a database: to a file of our own first.
+            QTemporaryDir scratch;
+            const std::string file =
+                scratch.filePath(QStringLiteral("preview.") + QFileInfo(QString::fromStdString(last.originalName)).suffix())
+                    .toStdString();
+            if (!scratch.isValid() || !s.store->fetchVersion(last, file).ok())
                 return CV_STOREFAILED;
+            text = cvstore::extractText(file, 1u << 20).text;
         }
-        std::string text = cvstore::extractText(file, 1u << 20).text;
         if (text.empty())
             text = cvtext::text(cvtext::NoTextToShow);
         PdDmsDialog d;

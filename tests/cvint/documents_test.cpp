@@ -244,6 +244,17 @@ TEST_P(DmsTest, PreviewShowsTheTextReadOnly)
     });
     EXPECT_EQ(CVPREVIEW(doc), CV_OK);
     EXPECT_EQ(CVPREVIEW(0), CV_NOTFOUND);
+
+    // A text long enough to be kept deflated shows as its plain words.
+    std::string minutes;
+    for (int i = 0; i < 400; ++i)
+        minutes += "minute " + std::to_string(i % 7) + " of the board\n";
+    const CVDOC deflated = addDocument("Minutes", minutes);
+    answer("preview", [&](PdDmsDialog& d) {
+        EXPECT_EQ(d.fields.at(0).value, minutes);
+        d.answer = "close";
+    });
+    EXPECT_EQ(CVPREVIEW(deflated), CV_OK);
 }
 
 TEST_P(DmsTest, LaunchPassesTheMarkedDocumentsAsSeparateArguments)
