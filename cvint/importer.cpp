@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
-#include <map>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -25,9 +25,11 @@ std::string profileName(const std::string& file)
     return cvansi::cutToAnsi(name, 70);
 }
 
-// Reads the files' texts and content hashes on a thread of its own, a few
-// files ahead of the one the store is writing. One thread keeps up with the
-// writer (the full-text index is the slow part); more only contend.
+// Reads the files' texts and content hashes on a thread of its own, ahead of
+// the one the store is writing. One thread keeps up with the writer (the
+// full-text index is the slow part); more only contend. Each side wakes the
+// other only when it waits: a wake-up per file cost the writer a tenth of
+// its time.
 class ReadAhead {
 public:
     struct Read {
@@ -45,7 +47,7 @@ public:
             const std::lock_guard lock(mutex_);
             stop_ = true;
         }
-        changed_.notify_all();
+        room_.notify_one();
         thread_.join();
     }
     ReadAhead(const ReadAhead&) = delete;
@@ -55,23 +57,38 @@ public:
     Read take(std::size_t i)
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return done_.count(i) != 0; });
-        Read read = std::move(done_[i]);
-        done_.erase(i);
-        taken_ = i + 1;
-        changed_.notify_all();
+        if (done_.empty() || done_.front().first != i) {
+            takerWaits_ = true;
+            readable_.wait(lock, [&] { return !done_.empty() && done_.front().first == i; });
+            takerWaits_ = false;
+        }
+        Read read = std::move(done_.front().second);
+        done_.pop_front();
+        bytes_ -= read.text.text.size();
+        // The reader goes on once half the window is free, not at each file.
+        const bool wake = readerWaits_ && done_.size() <= Window / 2 && bytes_ <= MaxBytes / 2;
+        lock.unlock();
+        if (wake)
+            room_.notify_one();
         return read;
     }
 
 private:
-    static constexpr std::size_t window = 4;
+    // Files and bytes of text read ahead at most; one file always.
+    static constexpr std::size_t Window = 32;
+    static constexpr std::size_t MaxBytes = 64 << 20;
 
     void work()
     {
         for (std::size_t i = 0; i < files_.size(); ++i) {
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stop_ || i < taken_ + window; });
+                auto room = [&] { return stop_ || done_.empty() || (done_.size() < Window && bytes_ < MaxBytes); };
+                if (!room()) {
+                    readerWaits_ = true;
+                    room_.wait(lock, room);
+                    readerWaits_ = false;
+                }
                 if (stop_)
                     return;
             }
@@ -81,19 +98,23 @@ private:
             } catch (const std::exception&) {
                 // Unreadable: the copy into the store says why.
             }
-            const std::lock_guard lock(mutex_);
-            done_[i] = std::move(read);
-            changed_.notify_all();
+            std::unique_lock lock(mutex_);
+            bytes_ += read.text.text.size();
+            done_.emplace_back(i, std::move(read));
+            const bool wake = takerWaits_;
+            lock.unlock();
+            if (wake)
+                readable_.notify_one();
         }
     }
 
     const std::vector<std::string>& files_;
     std::size_t limit_;
     std::mutex mutex_;
-    std::condition_variable changed_;
-    std::size_t taken_ = 0;
-    bool stop_ = false;
-    std::map<std::size_t, Read> done_;
+    std::condition_variable readable_, room_;
+    bool takerWaits_ = false, readerWaits_ = false, stop_ = false;
+    std::deque<std::pair<std::size_t, Read>> done_;  // in order
+    std::size_t bytes_ = 0;                           // of the texts in done_
     std::thread thread_;  // last: it starts on members made before it
 };
 
