@@ -31,6 +31,9 @@
 
 namespace {
 
+// `upgrade` compacts a store directory's database when this much of it is free.
+constexpr double CompactFrom = 0.1;
+
 const char intro[] = R"(usage: dmsadmin [--store DIR] COMMAND ...
        dmsadmin help [COMMAND] | --help | --version
   DIR is the store directory: a DOS path (C:\CORVANE, the default) or a host
@@ -471,10 +474,17 @@ std::vector<Command> commands()
              return 0;
          }},
         // Opening for writing upgrades; this only says where the store stands.
-        {"upgrade", "", "upgrade", "brings an older store to this version's schema (the first writer does too)",
+        {"upgrade", "", "upgrade", "brings an older store to this version's schema (the first writer does too) and compacts a "
+         "store directory's database when a tenth of it is free",
          Opens::ForWriting, {}, {}, 0, 0,
          [](Store* s, const Where&, const Args&) {
              std::cout << "schema version " << s->schemaVersion() << "\n";
+             // An upgrade rewrites tables in place and leaves their old pages free.
+             if (auto* file = dynamic_cast<cvstore::Store*>(s); file && file->freeShare() >= CompactFrom) {
+                 std::cout << "compacting: " << static_cast<int>(file->freeShare() * 100) << "% of the database is free\n";
+                 file->compact();
+                 std::cout << "compacted\n";
+             }
              return 0;
          }},
     };

@@ -176,6 +176,17 @@ std::int64_t Store::schemaVersion()
     return db_.integer("PRAGMA user_version");
 }
 
+double Store::freeShare()
+{
+    const auto pages = db_.integer("PRAGMA page_count");
+    return pages > 0 ? static_cast<double>(db_.integer("PRAGMA freelist_count")) / static_cast<double>(pages) : 0;
+}
+
+void Store::compact()
+{
+    db_.exec("VACUUM");
+}
+
 void Store::beginBatch()
 {
     batch_.emplace(db_);

@@ -31,6 +31,11 @@ public:
     std::string directory() const override { return directory_; }
     std::int64_t schemaVersion() override;
     Database& db() { return db_; }
+    // The share of the database's pages that are free, as an upgrade or many
+    // deletions leave them; compact() gives them back to the file system
+    // (it rewrites the database: the store is locked meanwhile).
+    double freeShare();
+    void compact();
 
     // The interface's operations (cvint/document_store.h).
     std::vector<Dataset> datasets() override;
