@@ -378,13 +378,16 @@ std::optional<Application> Store::applicationForFile(const std::string& path)
         suffix.erase(0, 1);
     if (suffix.empty())
         return std::nullopt;
-    auto st = db_.prepare(
+    // Asked for every file of an import.
+    auto& st = db_.cached(
         "SELECT code, class, description, command, extension FROM applications WHERE extension = ? COLLATE NOCASE "
         "ORDER BY code LIMIT 1");
     st.bind(1, suffix);
-    if (!st.step())
-        return std::nullopt;
-    return readApplication(st);
+    std::optional<Application> found;
+    if (st.step())
+        found = readApplication(st);
+    st.reset();
+    return found;
 }
 
 std::optional<Profile> Store::profile(std::int32_t number)
