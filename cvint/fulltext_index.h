@@ -104,8 +104,10 @@ private:
     };
     class Search;
     struct Pass;
-    std::vector<Ranked> runPass(const Query& query, std::size_t limit, const std::function<bool(DocId)>& accept,
-                                double docs, double average, double floor, bool first);
+    // nullopt when it only fetched what a later pass starts from.
+    std::optional<std::vector<Ranked>> runPass(const Query& query, std::size_t limit,
+                                               const std::function<bool(DocId)>& accept, double docs, double average,
+                                               double floor, bool first, bool& changed);
     void append(TermState& state, const std::vector<Entry>& entries);
     void insertBetween(TermState& state, const std::vector<Entry>& entries);
 

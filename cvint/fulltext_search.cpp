@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace cvft {
@@ -1105,7 +1107,11 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
         double floor = 0;
         bool changed = false;
         for (int pass = 0, raised = 0; !changed; ++pass) {
-            auto best = runPass(query, limit, accept, stats->docs, average, floor, pass == 0);
+            // The first pass may only fetch where to start from.
+            auto pending = runPass(query, limit, accept, stats->docs, average, floor, pass == 0, changed);
+            if (!pending)
+                continue;
+            auto& best = *pending;
             if (!tables_->wanting())
                 return best;
             if (best.size() == limit && best.back().score > 0 && raised < 4) {
@@ -1126,8 +1132,9 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
     throw cvstore::StoreError("the full-text index changed during every try of a search");
 }
 
-std::vector<Ranked> Index::runPass(const Query& query, std::size_t limit, const std::function<bool(DocId)>& accept,
-                                   double docs, double average, double floor, bool first)
+std::optional<std::vector<Ranked>> Index::runPass(const Query& query, std::size_t limit,
+                                                  const std::function<bool(DocId)>& accept, double docs, double average,
+                                                  double floor, bool first, bool& changed)
 {
     Search build(*this, docs, average);
 
@@ -1138,11 +1145,11 @@ std::vector<Ranked> Index::runPass(const Query& query, std::size_t limit, const 
             if (auto a = build.atom(term))
                 c.atoms.push_back(std::move(*a));
         if (c.atoms.empty())
-            return {};
+            return std::vector<Ranked>{};
         clauses.push_back(std::move(c));
     }
     if (clauses.empty())
-        return {};
+        return std::vector<Ranked>{};
     // The rarest first: it leads, the others are asked only about its documents.
     std::sort(clauses.begin(), clauses.end(), [](const Clause& a, const Clause& b) { return a.size() < b.size(); });
     std::vector<Atom> excluded;
@@ -1150,9 +1157,11 @@ std::vector<Ranked> Index::runPass(const Query& query, std::size_t limit, const 
         if (auto a = build.atom(term))
             excluded.push_back(std::move(*a));
     if (first && tables_->prefetchBlocks()) {
+        tables_->dropWanted();  // what building the leaves wanted: they are built again
         wantLikelyBlocks(clauses, limit, tables_->prefetchBlocks());
-        if (tables_->wanting() && !tables_->fetchWanted())
-            return {};  // the index changed: the caller starts again
+        if (tables_->wanting())
+            changed = !tables_->fetchWanted();
+        return std::nullopt;
     }
 
     std::vector<Ranked> best;  // a heap with the worst on top

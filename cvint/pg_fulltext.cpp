@@ -1,6 +1,8 @@
 #include "cvint/pg_fulltext.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace cvpgft {
 
