@@ -1,5 +1,7 @@
 #include "cvint/fulltext_index.h"
 
+#include "cvint/fulltext_sqlite.h"
+
 #include "cvint/sqlite_db.h"
 
 #include <sqlite3.h>
@@ -20,32 +22,20 @@ namespace {
 
 }  // namespace
 
-Index::Index(sqlite3* db) : db_(db)
+Index::Index(sqlite3* db) : Index(std::make_unique<SqliteTables>(db)) {}
+
+Index::Index(std::unique_ptr<Tables> tables) : tables_(std::move(tables))
 {
-    // A search walks a word's blocks; SQLite's default page cache of 2 MiB
-    // would read a frequent word's blocks again from the file each time.
-    sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
-    // A rolled-back write takes what is known of the words with it.
-    previousHookArg_ = sqlite3_rollback_hook(db, forgetTerms, this);
+    tables_->rolledBack = [this] { rolledBack(); };
 }
 
-Index::~Index()
-{
-    sqlite3_rollback_hook(db_, previousHookArg_ ? forgetTerms : nullptr, previousHookArg_);
-}
+Index::~Index() = default;
 
-void Index::forgetTerms(void* index)
+void Index::rolledBack()
 {
-    static_cast<Index*>(index)->terms_.clear();
-    static_cast<Index*>(index)->lengthChunks_.clear();
-}
-
-Sql& Index::sql(const char* text)
-{
-    auto& slot = statements_[text];
-    if (!slot)
-        slot = std::make_unique<Sql>(db_, text);
-    return *slot;
+    terms_.clear();
+    lengthChunks_.clear();
+    tables_->dropWrites();
 }
 
 void Index::add(DocId doc, std::string_view name, std::string_view body)
@@ -92,110 +82,100 @@ void Index::flush()
 {
     if (pendingDocs_.empty())
         return;
-    // What is known of the words holds while no other connection wrote.
-    auto& version = sql("PRAGMA data_version");
-    const std::int64_t now = version.step() ? version.integer(0) : -1;
-    version.reset();
-    if (now != dataVersion_ || now < 0)
-        terms_.clear();
-    dataVersion_ = now;
     std::int64_t words = 0;
     std::vector<std::pair<DocId, std::uint32_t>> lengths;
     for (const auto& d : pendingDocs_) {
         words += d.length;
         lengths.emplace_back(d.doc, d.length);
     }
+    if (!tables_->startWrite(static_cast<std::int64_t>(pendingDocs_.size()), words))
+        terms_.clear();
     writeLengths(lengths);
-    sql("UPDATE ft_stats SET docs = docs + ?, words = words + ? WHERE id = 1")
-        .bind(1, static_cast<std::int64_t>(pendingDocs_.size()))
-        .bind(2, words)
-        .run();
+    // What is stored of the words not known yet, all at once.
+    std::vector<std::string> unknown, fresh;
+    for (auto& term : pendingTerms_) {
+        std::sort(term.entries.begin(), term.entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.doc < b.doc; });
+        if (!terms_.count(term.term))
+            unknown.push_back(term.term);
+    }
+    std::vector<std::optional<TermState>> found;
+    tables_->findTerms(unknown, found);
+    for (std::size_t i = 0; i < unknown.size(); ++i) {
+        if (found[i])
+            terms_.emplace(unknown[i], std::move(*found[i]));
+        else
+            fresh.push_back(unknown[i]);
+    }
+    const auto ids = tables_->addTerms(fresh);
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        TermState state;
+        state.id = ids[i];
+        terms_.emplace(fresh[i], std::move(state));
+    }
+    // The last blocks that grow out of being small are read, together.
+    std::vector<std::int64_t> tails;
     std::vector<std::int64_t> termIds(pendingTerms_.size());
+    for (std::size_t i = 0; i < pendingTerms_.size(); ++i) {
+        const TermState& state = terms_.at(pendingTerms_[i].term);
+        termIds[i] = state.id;
+        const std::size_t adding = pendingTerms_[i].entries.size();
+        if (pendingTerms_[i].entries.front().doc > state.lastDoc && state.tailBlock && state.tailLengths &&
+            state.tailCount < InlineLengths && state.tailCount + adding >= InlineLengths)
+            tails.push_back(state.tailBlock);
+    }
+    tables_->prefetchDocs(tails);
     for (std::size_t i = 0; i < pendingTerms_.size(); ++i)
         writeTerm(pendingTerms_[i], termIds[i]);
-    auto& addDoc = sql("INSERT INTO ft_docs(id, name_length, length, terms) VALUES(?, ?, ?, ?)");
+    std::vector<DocRow> rows;
+    rows.reserve(pendingDocs_.size());
     for (const auto& d : pendingDocs_) {
-        std::vector<std::int64_t> ids;
-        ids.reserve(d.slots.size());
+        std::vector<std::int64_t> terms;
+        terms.reserve(d.slots.size());
         for (const auto slot : d.slots)
-            ids.push_back(termIds[slot]);
-        std::sort(ids.begin(), ids.end());
-        std::string bytes;
+            terms.push_back(termIds[slot]);
+        std::sort(terms.begin(), terms.end());
+        DocRow row{d.doc, d.nameLength, d.length, {}};
         std::int64_t previous = 0;
-        for (const auto id : ids) {
-            putVarint(bytes, static_cast<std::uint64_t>(id - previous));
+        for (const auto id : terms) {
+            putVarint(row.terms, static_cast<std::uint64_t>(id - previous));
             previous = id;
         }
-        addDoc.bind(1, std::int64_t{d.doc})
-            .bind(2, std::int64_t{d.nameLength})
-            .bind(3, std::int64_t{d.length})
-            .bindBlob(4, bytes)
-            .run();
+        rows.push_back(std::move(row));
     }
+    tables_->addDocs(rows);
+    tables_->finishWrite();
     const bool wasBatching = batching_;
     endBatch();
     batching_ = wasBatching;
 }
 
-void Index::takeBlock(Sql& st, std::vector<Entry>& out)
+void Index::takeBlock(const StoredBlock& block, std::vector<Entry>& out)
 {
     std::vector<DocId> docs;
     std::vector<std::uint32_t> counts, lengths;
     std::vector<std::vector<std::uint32_t>> positions;
     Bounds bounds;
     bool inlined = false;
-    if (!decodeBounds(st.blob(3), bounds, inlined) || !decodeDocs(st.blob(1), inlined, docs, counts, lengths) ||
-        !decodePositions(st.blob(2), counts, positions))
+    if (!decodeBounds(block.bounds, bounds, inlined) || !decodeDocs(block.docs, inlined, docs, counts, lengths) ||
+        !decodePositions(block.positions, counts, positions))
         corrupt();
-    const std::int64_t id = st.integer(0);
-    st.reset();
     if (!inlined)
         lengths = storedLengths(docs);
     for (std::size_t i = 0; i < docs.size(); ++i)
         out.push_back(Entry{docs[i], std::move(positions[i]), lengths[i]});
-    sql("DELETE FROM ft_blocks WHERE id = ?").bind(1, id).run();
-    sql("DELETE FROM ft_positions WHERE block = ?").bind(1, id).run();
+    tables_->deleteBlock(block.id);
 }
 
-Index::TermState* Index::termState(const std::string& term)
+void Index::writeTerm(PendingTerm& term, std::int64_t termId)
 {
-    if (auto it = terms_.find(term); it != terms_.end())
-        return &it->second;
-    auto& find = sql("SELECT id FROM ft_terms WHERE term = ?");
-    find.bind(1, term);
-    if (!find.step())
-        return nullptr;
-    TermState state{find.integer(0), 0, 0, BlockSize, {}, true};
-    find.reset();
-    auto& last =
-        sql("SELECT id, last_doc, count, bounds FROM ft_blocks WHERE term = ? ORDER BY last_doc DESC LIMIT 1");
-    last.bind(1, state.id);
-    if (last.step()) {
-        state.tailBlock = last.integer(0);
-        state.lastDoc = static_cast<DocId>(last.integer(1));
-        state.tailCount = static_cast<std::size_t>(last.integer(2));
-        if (!decodeBounds(last.blob(3), state.tailBounds, state.tailLengths))
-            corrupt();
-    }
-    last.reset();
-    return &terms_.emplace(term, state).first->second;
-}
-
-void Index::writeTerm(PendingTerm& term, std::int64_t& termId)
-{
-    auto& entries = term.entries;
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.doc < b.doc; });
-    TermState* state = termState(term.term);
-    if (!state) {
-        sql("INSERT INTO ft_terms(term) VALUES(?)").bind(1, term.term).run();
-        state = &terms_.emplace(term.term, TermState{sqlite3_last_insert_rowid(db_), 0, 0, BlockSize, {}, true}).first->second;
-    }
-    termId = state->id;
-    if (entries.front().doc > state->lastDoc)
-        append(*state, entries);
+    (void)termId;
+    TermState& state = terms_.at(term.term);
+    if (term.entries.front().doc > state.lastDoc)
+        append(state, term.entries);
     else
-        insertBetween(*state, entries);
-    if (state->lastDoc == 0)
+        insertBetween(state, term.entries);
+    if (state.lastDoc == 0)
         terms_.erase(term.term);  // to be read afresh
 }
 
@@ -221,25 +201,15 @@ void Index::append(TermState& state, const std::vector<Entry>& entries)
         state.tailLengths = state.tailLengths && !dropping;
         const EncodedBlock bytes =
             encodeBlock(entries.data(), entries.data() + end, state.tailLengths, state.lastDoc);
-        sql(dropping ? "UPDATE ft_blocks SET last_doc = ?, count = count + ?, bounds = ?, docs = ? WHERE id = ?"
-                     : "UPDATE ft_blocks SET last_doc = ?, count = count + ?, bounds = ?, docs = docs || ? WHERE id = ?")
-            .bind(1, std::int64_t{entries[end - 1].doc})
-            .bind(2, static_cast<std::int64_t>(end))
-            .bindBlob(3, encodeBounds(state.tailBounds, state.tailLengths))
-            .bindBlob(4, docs.append(bytes.docs))
-            .bind(5, state.tailBlock)
-            .run();
-        sql("UPDATE ft_positions SET positions = positions || ? WHERE block = ?")
-            .bindBlob(1, bytes.positions)
-            .bind(2, state.tailBlock)
-            .run();
+        tables_->extendBlock(state.tailBlock, entries[end - 1].doc, end,
+                             encodeBounds(state.tailBounds, state.tailLengths), docs.append(bytes.docs), dropping,
+                             bytes.positions);
         state.tailCount += end;
         start = end;
     }
     if (start < entries.size()) {
         const std::vector<Entry> rest(entries.begin() + static_cast<std::ptrdiff_t>(start), entries.end());
-        state.tailLengths = writeBlocks(state.id, rest);
-        state.tailBlock = sqlite3_last_insert_rowid(db_);
+        state.tailLengths = writeBlocks(state.id, rest, &state.tailBlock);
         state.tailCount = rest.size() % BlockSize ? rest.size() % BlockSize : BlockSize;
         state.tailBounds = boundsOf(rest.data() + (rest.size() - state.tailCount), rest.data() + rest.size());
     }
@@ -249,24 +219,13 @@ void Index::append(TermState& state, const std::vector<Entry>& entries)
 // Documents among the word's own: the blocks they fall into are rewritten.
 void Index::insertBetween(TermState& state, const std::vector<Entry>& entries)
 {
-    auto& range = sql("SELECT id, last_doc FROM ft_blocks WHERE term = ? AND last_doc >= ? ORDER BY last_doc");
-    range.bind(1, state.id).bind(2, std::int64_t{entries.front().doc});
-    std::vector<std::int64_t> blocks;
-    while (range.step()) {
-        blocks.push_back(range.integer(0));
-        if (range.integer(1) >= entries.back().doc)
-            break;
-    }
-    range.reset();
+    const auto blocks = tables_->blocksFrom(state.id, entries.front().doc, entries.back().doc);
     std::vector<Entry> stored;
-    auto& byId = sql(
-        "SELECT b.id, b.docs, p.positions, b.bounds FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
-        "WHERE b.id = ?");
+    StoredBlock block;
     for (const auto id : blocks) {
-        byId.bind(1, id);
-        if (!byId.step())
+        if (!tables_->readBlock(id, block))
             corrupt();
-        takeBlock(byId, stored);
+        takeBlock(block, stored);
     }
     std::vector<Entry> merged;
     merged.reserve(stored.size() + entries.size());
@@ -276,22 +235,19 @@ void Index::insertBetween(TermState& state, const std::vector<Entry>& entries)
     state.lastDoc = 0;  // the last block is no longer known
 }
 
-bool Index::writeBlocks(std::int64_t termId, const std::vector<Entry>& entries)
+bool Index::writeBlocks(std::int64_t termId, const std::vector<Entry>& entries, std::int64_t* last)
 {
     bool lengths = true;
-    auto& insert = sql("INSERT INTO ft_blocks(term, last_doc, count, bounds, docs) VALUES(?, ?, ?, ?, ?)");
-    auto& insertPositions = sql("INSERT INTO ft_positions(block, positions) VALUES(?, ?)");
     for (std::size_t start = 0; start < entries.size(); start += BlockSize) {
         const std::size_t end = std::min(entries.size(), start + BlockSize);
         lengths = keepsLengths(end - start, entries[start].doc, entries[end - 1].doc);
         const EncodedBlock bytes = encodeBlock(entries.data() + start, entries.data() + end, lengths);
-        insert.bind(1, termId)
-            .bind(2, std::int64_t{entries[end - 1].doc})
-            .bind(3, static_cast<std::int64_t>(end - start))
-            .bindBlob(4, encodeBounds(boundsOf(entries.data() + start, entries.data() + end), lengths))
-            .bindBlob(5, bytes.docs)
-            .run();
-        insertPositions.bind(1, sqlite3_last_insert_rowid(db_)).bindBlob(2, bytes.positions).run();
+        const std::int64_t id =
+            tables_->addBlock(termId, entries[end - 1].doc, end - start,
+                              encodeBounds(boundsOf(entries.data() + start, entries.data() + end), lengths),
+                              bytes.docs, bytes.positions);
+        if (last)
+            *last = id;
     }
     return lengths;
 }
@@ -299,35 +255,42 @@ bool Index::writeBlocks(std::int64_t termId, const std::vector<Entry>& entries)
 void Index::writeLengths(std::vector<std::pair<DocId, std::uint32_t>> lengths)
 {
     std::sort(lengths.begin(), lengths.end());
-    auto& read = sql("SELECT lengths FROM ft_doc_lengths WHERE chunk = ?");
-    auto& write = sql("INSERT OR REPLACE INTO ft_doc_lengths(chunk, lengths) VALUES(?, ?)");
+    std::vector<std::int64_t> chunks;
+    for (const auto& [doc, length] : lengths)
+        if (chunks.empty() || chunks.back() != doc / LengthChunk)
+            chunks.push_back(doc / LengthChunk);
+    std::vector<std::string> rows;
+    tables_->readLengthRows(chunks, rows);
     std::vector<std::uint32_t> row;
-    for (std::size_t i = 0; i < lengths.size();) {
-        const std::int64_t chunk = lengths[i].first / LengthChunk;
-        read.bind(1, chunk);
-        if (!decodeLengths(read.step() ? read.blob(0) : std::string_view(), row))
+    std::size_t i = 0;
+    for (std::size_t c = 0; c < chunks.size(); ++c) {
+        if (!decodeLengths(rows[c], row))
             corrupt();
-        read.reset();
         row.resize(LengthChunk);
-        for (; i < lengths.size() && lengths[i].first / LengthChunk == chunk; ++i)
+        for (; i < lengths.size() && lengths[i].first / LengthChunk == chunks[c]; ++i)
             row[lengths[i].first % LengthChunk] = lengths[i].second;
-        write.bind(1, chunk).bindBlob(2, encodeLengths(row)).run();
+        rows[c] = encodeLengths(row);
     }
+    tables_->writeLengthRows(chunks, rows);
     lengthChunks_.clear();
 }
 
 std::vector<std::uint32_t> Index::storedLengths(const std::vector<DocId>& docs)
 {
-    auto& read = sql("SELECT lengths FROM ft_doc_lengths WHERE chunk = ?");
+    std::vector<std::int64_t> chunks;
+    for (const DocId d : docs)
+        if (chunks.empty() || chunks.back() != d / LengthChunk)
+            chunks.push_back(d / LengthChunk);
+    std::vector<std::string> rows;
+    tables_->readLengthRows(chunks, rows);
     std::vector<std::uint32_t> out, row;
+    std::size_t c = 0;
     std::int64_t chunk = -1;
     for (const DocId d : docs) {
         if (d / LengthChunk != chunk) {
             chunk = d / LengthChunk;
-            read.bind(1, chunk);
-            if (!decodeLengths(read.step() ? read.blob(0) : std::string_view(), row))
+            if (!decodeLengths(rows[c++], row))
                 corrupt();
-            read.reset();
         }
         out.push_back(lengthIn(row, d));
         if (!out.back())
@@ -338,12 +301,11 @@ std::vector<std::uint32_t> Index::storedLengths(const std::vector<DocId>& docs)
 
 void Index::documentsOf(std::int64_t block, std::vector<DocId>& docs, std::vector<std::uint32_t>& counts)
 {
-    auto& st = sql("SELECT docs FROM ft_blocks WHERE id = ?");
-    st.bind(1, block);
     std::vector<std::uint32_t> lengths;
-    if (!st.step() || !decodeDocs(st.blob(0), true, docs, counts, lengths))
+    const auto bytes = tables_->docs(block);
+    if (!bytes || !decodeDocs(*bytes, true, docs, counts, lengths))
         corrupt();
-    st.reset();
+    tables_->endSearch();
 }
 
 std::optional<std::vector<std::int64_t>> Index::termsOf(DocId doc, std::uint32_t& nameLength,
@@ -351,25 +313,23 @@ std::optional<std::vector<std::int64_t>> Index::termsOf(DocId doc, std::uint32_t
 {
     if (pendingSet_.count(doc))
         flush();
-    auto& st = sql("SELECT name_length, terms, length FROM ft_docs WHERE id = ?");
-    st.bind(1, std::int64_t{doc});
-    std::vector<std::int64_t> ids;
-    if (!st.step())
+    DocRow row;
+    if (!tables_->readDoc(doc, row))
         return std::nullopt;
-    nameLength = static_cast<std::uint32_t>(st.integer(0));
+    nameLength = row.nameLength;
     if (length)
-        *length = static_cast<std::uint32_t>(st.integer(2));
-    const std::string_view bytes = st.blob(1);
-    const char* p = bytes.data();
+        *length = row.length;
+    std::vector<std::int64_t> ids;
+    const char* p = row.terms.data();
+    const char* const end = p + row.terms.size();
     std::uint64_t v = 0;
     std::int64_t id = 0;
-    while (p < bytes.data() + bytes.size()) {
-        if (!getVarint(p, bytes.data() + bytes.size(), v))
+    while (p < end) {
+        if (!getVarint(p, end, v))
             corrupt();
         id += static_cast<std::int64_t>(v);
         ids.push_back(id);
     }
-    st.reset();
     return ids;
 }
 
@@ -380,28 +340,21 @@ void Index::remove(DocId doc)
     if (!ids)
         return;
     terms_.clear();
-    auto& block = sql(
-        "SELECT b.id, b.docs, p.positions, b.bounds FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
-        "WHERE b.term = ? AND b.last_doc >= ? ORDER BY b.last_doc LIMIT 1");
+    tables_->startWrite(-1, -std::int64_t{documentLength});
+    StoredBlock block;
     for (const auto termId : *ids) {
-        block.bind(1, termId).bind(2, std::int64_t{doc});
-        if (!block.step())
+        if (!tables_->blockAt(termId, doc, block))
             corrupt();
         std::vector<Entry> entries;
         takeBlock(block, entries);
         std::erase_if(entries, [&](const Entry& e) { return e.doc == doc; });
         writeBlocks(termId, entries);
-        auto& left = sql("SELECT 1 FROM ft_blocks WHERE term = ? LIMIT 1");
-        left.bind(1, termId);
-        const bool some = left.step();
-        left.reset();
-        if (!some)
-            sql("DELETE FROM ft_terms WHERE id = ?").bind(1, termId).run();
+        if (entries.empty() && !tables_->hasOtherBlock(termId, block.id))
+            tables_->deleteTerm(termId);
     }
-    const std::int64_t length = documentLength;
     writeLengths({{doc, 0}});
-    sql("UPDATE ft_stats SET docs = docs - 1, words = words - ? WHERE id = 1").bind(1, length).run();
-    sql("DELETE FROM ft_docs WHERE id = ?").bind(1, std::int64_t{doc}).run();
+    tables_->deleteDoc(doc);
+    tables_->finishWrite();
 }
 
 std::string Index::bodyText(DocId doc)
@@ -411,30 +364,23 @@ std::string Index::bodyText(DocId doc)
     std::vector<std::pair<std::uint32_t, std::string>> words;
     if (!ids)
         return {};
-    auto& term = sql("SELECT term FROM ft_terms WHERE id = ?");
-    auto& block = sql(
-        "SELECT b.docs, p.positions, b.bounds FROM ft_blocks b JOIN ft_positions p ON p.block = b.id "
-        "WHERE b.term = ? AND b.last_doc >= ? ORDER BY b.last_doc LIMIT 1");
     std::vector<DocId> docs;
     std::vector<std::uint32_t> counts, lengths;
     std::vector<std::vector<std::uint32_t>> positions;
     Bounds bounds;
     bool inlined = false;
+    StoredBlock block;
     for (const auto termId : *ids) {
-        term.bind(1, termId);
-        block.bind(1, termId).bind(2, std::int64_t{doc});
-        if (!term.step() || !block.step() || !decodeBounds(block.blob(2), bounds, inlined) ||
-            !decodeDocs(block.blob(0), inlined, docs, counts, lengths) ||
-            !decodePositions(block.blob(1), counts, positions))
+        const std::string term = tables_->termText(termId);
+        if (!tables_->blockAt(termId, doc, block) || !decodeBounds(block.bounds, bounds, inlined) ||
+            !decodeDocs(block.docs, inlined, docs, counts, lengths) || !decodePositions(block.positions, counts, positions))
             corrupt();
         const auto at = std::lower_bound(docs.begin(), docs.end(), doc);
         if (at == docs.end() || *at != doc)
             corrupt();
         for (const auto p : positions[static_cast<std::size_t>(at - docs.begin())])
             if (p > nameLength)
-                words.emplace_back(p, std::string(term.text(0)));
-        term.reset();
-        block.reset();
+                words.emplace_back(p, term);
     }
     std::sort(words.begin(), words.end());
     std::string out;

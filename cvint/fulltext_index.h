@@ -6,6 +6,7 @@
 #pragma once
 
 #include "cvint/fulltext_format.h"
+#include "cvint/fulltext_tables.h"
 
 #include <functional>
 #include <memory>
@@ -37,11 +38,16 @@ struct Ranked {
 
 class Index {
 public:
-    // db must outlive the index; its schema must be in place.
+    // In the store's SQLite database: db must outlive the index; its schema
+    // must be in place.
     explicit Index(sqlite3* db);
+    // In tables of another database.
+    explicit Index(std::unique_ptr<Tables> tables);
     ~Index();
     Index(const Index&) = delete;
     Index& operator=(const Index&) = delete;
+
+    Tables& tables() { return *tables_; }
 
     // Indexes a document (not yet indexed) under name and body; the name's
     // words come first and no phrase spans both.
@@ -57,10 +63,15 @@ public:
     void startBatch() { batching_ = true; }
     void flush();
     void endBatch();
+    // The store's transaction was rolled back: what the writer knew of the
+    // words goes with it.
+    void rolledBack();
 
     // The best documents, best first (equal scores: the lower number first),
     // among those that accept lets through; accept is asked only about
-    // documents that would enter the list.
+    // documents that would enter the list. Tables that fetch over a network
+    // may let accept answer false for a document it must first look up, if
+    // it asked them to fetch what it needs (see Tables::wanting).
     std::vector<Ranked> search(const Query& query, std::size_t limit, const std::function<bool(DocId)>& accept);
 
     // One read transaction around a search and the caller's look-ups of its
@@ -92,27 +103,20 @@ private:
         std::vector<Entry> entries;
     };
     class Search;
-    // What a writer knows of a word between flushes.
-    struct TermState {
-        std::int64_t id;
-        DocId lastDoc;  // 0: unknown
-        std::int64_t tailBlock;
-        std::size_t tailCount;
-        Bounds tailBounds;
-        bool tailLengths;  // the last block keeps its documents' lengths
-    };
-    TermState* termState(const std::string& term);
-    static void forgetTerms(void* index);
+    struct Pass;
+    // nullopt when it only fetched what a later pass starts from.
+    std::optional<std::vector<Ranked>> runPass(const Query& query, std::size_t limit,
+                                               const std::function<bool(DocId)>& accept, double docs, double average,
+                                               double floor, bool first, bool& changed);
     void append(TermState& state, const std::vector<Entry>& entries);
     void insertBetween(TermState& state, const std::vector<Entry>& entries);
 
-    Sql& sql(const char* text);
-    void writeTerm(PendingTerm& term, std::int64_t& termId);
-    // Returns whether the last block written keeps its documents' lengths.
-    bool writeBlocks(std::int64_t termId, const std::vector<Entry>& entries);
-    // Moves the entries of the block st stands on (id, docs, positions) to
-    // out and deletes it.
-    void takeBlock(Sql& st, std::vector<Entry>& out);
+    void writeTerm(PendingTerm& term, std::int64_t termId);
+    // Returns whether the last block written keeps its documents' lengths,
+    // and sets last to its id.
+    bool writeBlocks(std::int64_t termId, const std::vector<Entry>& entries, std::int64_t* last = nullptr);
+    // Moves the entries of a block to out and deletes it.
+    void takeBlock(const StoredBlock& block, std::vector<Entry>& out);
     // Sets documents' lengths in ft_doc_lengths (0: none).
     void writeLengths(std::vector<std::pair<DocId, std::uint32_t>> lengths);
     // The lengths of documents as ft_doc_lengths holds them, for a writer.
@@ -123,7 +127,7 @@ private:
     std::optional<std::vector<std::int64_t>> termsOf(DocId doc, std::uint32_t& nameLength,
                                                      std::uint32_t* length = nullptr);
 
-    sqlite3* db_;
+    std::unique_ptr<Tables> tables_;
     bool batching_ = false;
     struct WordHash {
         using is_transparent = void;
@@ -134,13 +138,10 @@ private:
     std::vector<PendingDoc> pendingDocs_;
     std::unordered_set<DocId> pendingSet_;
     std::unordered_map<std::string, TermState> terms_;
-    std::int64_t dataVersion_ = -1;
     // The ft_doc_lengths rows searches read, by chunk, while lengthsVersion_ is
     // the store's and this connection wrote nothing.
     std::unordered_map<std::int64_t, std::string> lengthChunks_;
     std::int64_t lengthsVersion_ = -1;
-    void* previousHookArg_ = nullptr;
-    std::unordered_map<std::string, std::unique_ptr<Sql>> statements_;
 };
 
 }  // namespace cvft

@@ -8,11 +8,11 @@
 
 #include "cvint/sqlite_db.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace cvft {
@@ -20,21 +20,6 @@ namespace cvft {
 namespace {
 
 constexpr double K1 = 1.2, B = 0.75;
-
-// The statements of a search, all prepared at once by prepareSearch().
-const char* const BlockDocs = "SELECT docs FROM ft_blocks WHERE id = ?";
-const char* const BlockPositions = "SELECT positions FROM ft_positions WHERE block = ?";
-const char* const WordBlocks =
-    "SELECT b.id, b.last_doc, b.count, b.bounds FROM ft_terms t "
-    "JOIN ft_blocks b ON b.term = t.id WHERE t.term = ? ORDER BY b.last_doc";
-const char* const TermBlocks =
-    "SELECT id, last_doc, count, bounds FROM ft_blocks WHERE term = ? ORDER BY last_doc";
-const char* const PrefixWords = "SELECT id FROM ft_terms WHERE term >= ? AND term < ?";
-const char* const BeginRead = "BEGIN";
-const char* const EndRead = "COMMIT";
-const char* const Stats = "SELECT docs, words FROM ft_stats WHERE id = 1";
-const char* const Version = "PRAGMA data_version";
-const char* const LengthRow = "SELECT lengths FROM ft_doc_lengths WHERE chunk = ?";
 
 [[noreturn]] void damaged()
 {
@@ -114,6 +99,11 @@ public:
     // Appends where doc()'s positions stand.
     virtual void spots(std::vector<Spot>& out) = 0;
     virtual double containing() const = 0;
+    // Whether a seek passed over a block that was not at hand, so that a
+    // document it passed may be the leaf's.
+    virtual bool missed() const = 0;
+    // The words under the leaf.
+    virtual void words(std::vector<TermLeaf*>& out) = 0;
 
 protected:
     DocId doc_ = 0;  // 0: before the first document
@@ -122,10 +112,10 @@ protected:
 // Documents' lengths from ft_doc_lengths, through the index's cache of its rows.
 class Lengths {
 public:
-    Lengths(Sql& read, std::unordered_map<std::int64_t, std::string>& rows) : read_(read), rows_(rows) {}
+    Lengths(Tables& tables, std::unordered_map<std::int64_t, std::string>& rows) : tables_(tables), rows_(rows) {}
 
-    // Those of docs, ascending.
-    void of(const std::vector<DocId>& docs, std::vector<std::uint32_t>& out)
+    // Those of docs, ascending; false when a row is not at hand.
+    bool of(const std::vector<DocId>& docs, std::vector<std::uint32_t>& out)
     {
         out.resize(docs.size());
         const std::string* row = nullptr;
@@ -133,54 +123,83 @@ public:
         for (std::size_t i = 0; i < docs.size(); ++i) {
             if (docs[i] / LengthChunk != chunk) {
                 chunk = docs[i] / LengthChunk;
-                row = &rowOf(chunk);
+                row = rowOf(chunk);
+                if (!row)
+                    return false;
             }
             out[i] = lengthAt(*row, docs[i]);
             if (!out[i])
                 damaged();
         }
+        return true;
+    }
+
+    // Asks for the rows of documents from first to last, not to read them now.
+    void want(DocId first, DocId last)
+    {
+        for (std::int64_t c = first / LengthChunk; c <= last / LengthChunk; ++c)
+            rowOf(c);
     }
 
 private:
-    const std::string& rowOf(std::int64_t chunk)
+    const std::string* rowOf(std::int64_t chunk)
     {
         if (const auto it = rows_.find(chunk); it != rows_.end())
-            return it->second;
-        read_.bind(1, chunk);
-        std::string row(read_.step() ? read_.blob(0) : std::string_view());
-        read_.reset();
+            return &it->second;
+        const auto read = tables_.lengthRow(chunk);
+        if (!read)
+            return nullptr;
+        std::string row(*read);
         if (!lengthsFit(row))
             damaged();
-        return rows_.emplace(chunk, std::move(row)).first->second;
+        return &rows_.emplace(chunk, std::move(row)).first->second;
     }
 
-    Sql& read_;
+    Tables& tables_;
     std::unordered_map<std::int64_t, std::string>& rows_;
 };
 
 struct Statements {
-    Sql &docs, &positions;
+    Tables& tables;
     Lengths& lengths;
 };
 
 class TermLeaf : public Leaf {
 public:
-    // rows: the word's block headers (id, last_doc, count, bounds), bound.
-    TermLeaf(const Statements& sql, Sql& rows) : sql_(sql)
+    explicit TermLeaf(const Statements& sql) : sql_(sql) {}
+
+    // The word's blocks, in document order.
+    void addHeader(std::int64_t id, std::int64_t last, std::int64_t count, std::string_view bounds)
     {
-        Bounds some;
         bool lengths = false;
-        while (rows.step()) {
-            if (!decodeBounds(rows.blob(3), some, lengths))
-                damaged();
-            headers_.push_back(Header{rows.integer(0), static_cast<DocId>(rows.integer(1)),
-                                      static_cast<std::uint32_t>(rows.integer(2)), lengths,
-                                      static_cast<std::uint32_t>(points_.size()),
-                                      static_cast<std::uint32_t>(some.size())});
-            points_.insert(points_.end(), some.begin(), some.end());
-            containing_ += static_cast<double>(rows.integer(2));
-        }
+        if (!decodeBounds(bounds, some_, lengths) || count <= 0 || last <= 0 || last >= NoDoc ||
+            (!headers_.empty() && static_cast<DocId>(last) <= headers_.back().last))
+            damaged();
+        headers_.push_back(Header{id, static_cast<DocId>(last), static_cast<std::uint32_t>(count), lengths,
+                                  static_cast<std::uint32_t>(points_.size()), static_cast<std::uint32_t>(some_.size())});
+        points_.insert(points_.end(), some_.begin(), some_.end());
+        containing_ += static_cast<double>(count);
     }
+
+    const std::vector<Header>& headers() const { return headers_; }
+    // The most a block may score with w.
+    double blockBound(std::size_t block, const Weight& w) const
+    {
+        const Header& h = headers_[block];
+        double most = 0;
+        for (std::uint32_t i = h.firstPoint; i < h.firstPoint + h.points; ++i)
+            most = std::max(most, w(points_[i].count, points_[i].length));
+        return most;
+    }
+    // Asks for a block's documents (and lengths), not to read them now.
+    void want(std::size_t block)
+    {
+        const Header& h = headers_[block];
+        if (!sql_.tables.docs(h.id) && !h.lengths)
+            sql_.lengths.want(block ? headers_[block - 1].last + 1 : 1, h.last);
+    }
+    bool missed() const override { return missed_; }
+    void words(std::vector<TermLeaf*>& out) override { out.push_back(this); }
 
     bool empty() const { return headers_.empty(); }
     DocId lastDoc() const { return headers_.empty() ? 0 : headers_.back().last; }
@@ -197,7 +216,10 @@ public:
     void forEachPosting(F&& f)
     {
         for (block_ = 0; block_ < headers_.size(); ++block_) {
-            read();
+            if (!read()) {
+                missed_ = true;
+                continue;
+            }
             for (std::size_t i = 0; i < docs_.size(); ++i)
                 f(docs_[i], counts_[i], lengths_[i]);
         }
@@ -214,14 +236,19 @@ public:
             doc_ = docs_[++at_];
             return;
         }
-        const std::size_t block = blockFor(target);
+        std::size_t block = blockFor(target);
+        if (block != block_ || !decoded_) {
+            // Blocks not at hand are passed over, as if empty.
+            for (; block < headers_.size(); ++block) {
+                block_ = block;
+                if (read())
+                    break;
+                missed_ = true;
+            }
+        }
         if (block == headers_.size()) {
             doc_ = NoDoc;
             return;
-        }
-        if (block != block_ || !decoded_) {
-            block_ = block;
-            read();
         }
         at_ = static_cast<std::size_t>(std::lower_bound(docs_.begin() + static_cast<std::ptrdiff_t>(at_), docs_.end(),
                                                         target) -
@@ -314,20 +341,20 @@ public:
         out.push_back(Spot{this, block_, skips_[at_], counts_[at_]});
     }
 
-    // Appends the positions at a spot of this word.
-    void positionsAt(const Spot& spot, std::vector<std::uint32_t>& out)
+    // Appends the positions at a spot of this word; false when they are
+    // not at hand.
+    bool positionsAt(const Spot& spot, std::vector<std::uint32_t>& out)
     {
         auto it = positionBytes_.find(spot.block);
         if (it == positionBytes_.end()) {
-            sql_.positions.bind(1, headers_[spot.block].id);
-            if (!sql_.positions.step())
-                damaged();
+            const auto bytes = sql_.tables.positions(headers_[spot.block].id);
+            if (!bytes)
+                return false;
             // A search that lists every match passes over all the word's
             // blocks: only so many are kept.
             if (positionBytes_.size() == KeptPositions)
                 positionBytes_.clear();
-            it = positionBytes_.emplace(spot.block, std::string(sql_.positions.blob(0))).first;
-            sql_.positions.reset();
+            it = positionBytes_.emplace(spot.block, std::string(*bytes)).first;
         }
         const char* p = it->second.data();
         const char* const end = p + it->second.size();
@@ -356,6 +383,7 @@ public:
             position += v;
             out.push_back(static_cast<std::uint32_t>(position));
         }
+        return true;
     }
 
     double containing() const override { return containing_; }
@@ -371,26 +399,34 @@ private:
             headers_.begin());
     }
 
-    void read()
+    // False when the block is not at hand.
+    bool read()
     {
-        const Header& h = headers_[block_];
-        sql_.docs.bind(1, h.id);
-        const bool inlined = h.lengths;
-        if (!sql_.docs.step() || !decodeDocs(sql_.docs.blob(0), inlined, docs_, counts_, lengths_) ||
-            docs_.back() != h.last || docs_.size() != h.count)
-            damaged();
-        sql_.docs.reset();
-        if (!inlined)
-            sql_.lengths.of(docs_, lengths_);
-        decoded_ = true;
+        decoded_ = false;
         skipsBlock_ = SIZE_MAX;
         at_ = 0;
+        const Header& h = headers_[block_];
+        const bool inlined = h.lengths;
+        const auto bytes = sql_.tables.docs(h.id);
+        if (!bytes) {
+            if (!inlined)
+                sql_.lengths.want(block_ ? headers_[block_ - 1].last + 1 : 1, h.last);
+            return false;
+        }
+        if (!decodeDocs(*bytes, inlined, docs_, counts_, lengths_) || docs_.empty() || docs_.back() != h.last ||
+            docs_.size() != h.count)
+            damaged();
+        if (!inlined && !sql_.lengths.of(docs_, lengths_))
+            return false;
+        decoded_ = true;
+        return true;
     }
 
     Statements sql_;
     double containing_ = 0;
     std::vector<Header> headers_;
-    Bounds points_;
+    Bounds points_, some_;
+    bool missed_ = false;
     std::size_t boundBlock_ = SIZE_MAX;
     const Weight* boundWeight_ = nullptr;
     double boundValue_ = 0;
@@ -477,6 +513,15 @@ public:
     }
 
     double containing() const override { return containing_; }
+    bool missed() const override
+    {
+        return std::any_of(words_.begin(), words_.end(), [](const auto& w) { return w->missed(); });
+    }
+    void words(std::vector<TermLeaf*>& out) override
+    {
+        for (auto& w : words_)
+            out.push_back(w.get());
+    }
 
 private:
     static bool later(const TermLeaf* a, const TermLeaf* b) { return a->doc() > b->doc(); }
@@ -516,12 +561,14 @@ public:
         counts_.assign(static_cast<std::size_t>(last_) + 1, 0);
         lengths_.assign(static_cast<std::size_t>(last_) + 1, 0);
         windowMax_.assign(last_ / Window + 1, 0);
-        for (auto& w : words)
+        for (auto& w : words) {
             w->forEachPosting([&](DocId d, std::uint32_t n, std::uint32_t length) {
                 counts_[d] += n;
                 lengths_[d] = length;
                 windowMax_[d / Window] = std::max(windowMax_[d / Window], counts_[d]);
             });
+            missed_ = missed_ || w->missed();
+        }
     }
 
     void seek(DocId target) override
@@ -555,9 +602,12 @@ public:
 
     void spots(std::vector<Spot>&) override { damaged(); }  // never in a phrase
     double containing() const override { return containing_; }
+    bool missed() const override { return missed_; }
+    void words(std::vector<TermLeaf*>&) override {}  // all read at once
 
 private:
     double containing_;
+    bool missed_ = false;
     DocId last_ = 0;
     std::uint32_t minLength_ = UINT32_MAX;
     std::vector<std::uint32_t> counts_, lengths_, windowMax_;
@@ -681,14 +731,31 @@ public:
         }
     }
 
-    // Whether the words stand in order at the spots that spots() recorded.
-    bool matches(const Spot* spots, std::vector<std::uint32_t>& first, std::vector<std::uint32_t>& other) const
+    bool missed() const
+    {
+        return std::any_of(parts_.begin(), parts_.end(), [](const Part& p) { return p.leaf->missed(); });
+    }
+    void words(std::vector<std::pair<TermLeaf*, const Weight*>>& out) const
+    {
+        std::vector<TermLeaf*> leaves;
+        for (const auto& p : parts_) {
+            leaves.clear();
+            p.leaf->words(leaves);
+            for (auto* w : leaves)
+                out.emplace_back(w, &p.weight);
+        }
+    }
+
+    // Whether the words stand in order at the spots that spots() recorded;
+    // unknown (and false) when positions were not at hand.
+    bool matches(const Spot* spots, std::vector<std::uint32_t>& first, std::vector<std::uint32_t>& other,
+                 bool& unknown) const
     {
         if (parts_.size() < 2)
             return true;
-        spots = positionsAt(spots, first);
-        for (std::size_t i = 1; i < parts_.size() && !first.empty(); ++i) {
-            spots = positionsAt(spots, other);
+        spots = positionsAt(spots, first, unknown);
+        for (std::size_t i = 1; i < parts_.size() && !first.empty() && !unknown; ++i) {
+            spots = positionsAt(spots, other, unknown);
             const std::uint32_t shift = parts_[i].offset - parts_[0].offset;
             // Both ascending: one pass keeps the starts whose word i follows.
             std::size_t kept = 0, j = 0;
@@ -700,17 +767,18 @@ public:
             }
             first.resize(kept);
         }
-        return !first.empty();
+        return !unknown && !first.empty();
     }
 
 private:
     // One part's positions, ascending; returns the next part's spots.
-    static const Spot* positionsAt(const Spot* part, std::vector<std::uint32_t>& out)
+    static const Spot* positionsAt(const Spot* part, std::vector<std::uint32_t>& out, bool& unknown)
     {
         out.clear();
         const Spot* const end = part + 1 + part->count;
         for (const Spot* s = part + 1; s != end; ++s)
-            s->word->positionsAt(*s, out);
+            if (!s->word->positionsAt(*s, out))
+                unknown = true;
         if (part->count > 1)
             std::sort(out.begin(), out.end());
         return end;
@@ -815,8 +883,9 @@ public:
             for (std::uint32_t i = d.atoms; matched && i < d.atomsEnd;) {
                 const std::size_t clause = atoms_[i].clause;
                 bool any = false;
+                bool unknown = false;
                 for (; i < d.atomsEnd && atoms_[i].clause == clause; ++i)
-                    if (atoms_[i].atom->matches(spots_.data() + atoms_[i].spots, first, other)) {
+                    if (atoms_[i].atom->matches(spots_.data() + atoms_[i].spots, first, other, unknown)) {
                         score += atoms_[i].score;
                         any = true;
                     }
@@ -850,14 +919,35 @@ private:
 
 }  // namespace
 
+Index::Reading::Reading(Index& index)
+{
+    if (index.tables_->beginRead())
+        index_ = &index;
+}
+
+Index::Reading::~Reading()
+{
+    if (index_)
+        index_->tables_->endRead();
+}
+
+void Index::prepareSearch()
+{
+    tables_->prepareSearch();
+}
+
+// The range of words a prefix begins: from it up to before the returned.
+std::string pastPrefix(const std::string& text)
+{
+    std::string after = text;
+    after.back() = static_cast<char>(static_cast<unsigned char>(after.back()) + 1);
+    return after;
+}
+
 class Index::Search {
 public:
     Search(Index& index, double docs, double average)
-        : index_(index),
-          docs_(docs),
-          average_(average),
-          lengths_(index.sql(LengthRow), index.lengthChunks_),
-          sql_{index.sql(BlockDocs), index.sql(BlockPositions), lengths_}
+        : docs_(docs), average_(average), lengths_(*index.tables_, index.lengthChunks_), sql_{*index.tables_, lengths_}
     {
     }
 
@@ -884,31 +974,29 @@ public:
 private:
     std::unique_ptr<TermLeaf> word(const std::string& text)
     {
-        auto& rows = index_.sql(WordBlocks);
-        rows.bind(1, text);
-        auto leaf = std::make_unique<TermLeaf>(sql_, rows);
+        auto leaf = std::make_unique<TermLeaf>(sql_);
+        sql_.tables.wordBlocks(text, [&](std::int64_t id, std::int64_t last, std::int64_t count,
+                                         std::string_view bounds) { leaf->addHeader(id, last, count, bounds); });
         return leaf->empty() ? nullptr : std::move(leaf);
     }
 
     // alone: the prefix is the whole term, so no positions are needed.
     std::unique_ptr<Leaf> prefix(const std::string& text, bool alone)
     {
-        std::string after = text;
-        after.back() = static_cast<char>(static_cast<unsigned char>(after.back()) + 1);
-        auto& range = index_.sql(PrefixWords);
-        range.bind(1, text).bind(2, after);
         std::vector<std::int64_t> found;
-        while (range.step())
-            found.push_back(range.integer(0));
-        range.reset();
+        sql_.tables.prefixTerms(text, pastPrefix(text), found);
         if (found.empty())
             return nullptr;
         std::vector<std::unique_ptr<TermLeaf>> words;
-        auto& rows = index_.sql(TermBlocks);
         for (const auto id : found) {
-            rows.bind(1, id);
-            words.push_back(std::make_unique<TermLeaf>(sql_, rows));
+            auto leaf = std::make_unique<TermLeaf>(sql_);
+            sql_.tables.termBlocks(id, [&](std::int64_t block, std::int64_t last, std::int64_t count,
+                                           std::string_view bounds) { leaf->addHeader(block, last, count, bounds); });
+            if (!leaf->empty())
+                words.push_back(std::move(leaf));
         }
+        if (words.empty())
+            return nullptr;
         // As if the words were independent: the share of documents with none.
         double none = 1, postings = 0;
         DocId last = 0;
@@ -923,62 +1011,132 @@ private:
         return std::make_unique<PrefixLeaf>(std::move(words), containing);
     }
 
-    Index& index_;
     double docs_, average_;
     Lengths lengths_;
     Statements sql_;
 };
 
-Index::Reading::Reading(Index& index)
-{
-    if (!sqlite3_get_autocommit(index.db_))
-        return;
-    index.sql(BeginRead).run();
-    index_ = &index;
-}
+namespace {
 
-Index::Reading::~Reading()
+// Where a reader that fetches over a network would start: the blocks of
+// the leading clause's words that may score the most, and the other words'
+// blocks over the same documents, so that the first pass finds documents
+// good enough to pass over most others.
+void wantLikelyBlocks(const std::vector<Clause>& clauses, std::size_t limit, std::size_t most)
 {
-    if (!index_)
-        return;
-    try {
-        index_->sql(EndRead).run();
-    } catch (const cvstore::StoreError&) {
-        // Ending a read transaction cannot fail in a way that loses anything;
-        // one left open would end with the connection's next write.
-        sqlite3_exec(index_->db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    std::vector<std::pair<TermLeaf*, const Weight*>> lead, all;
+    for (const auto& a : clauses.front().atoms)
+        a.words(lead);
+    for (const auto& c : clauses)
+        for (const auto& a : c.atoms)
+            a.words(all);
+    std::vector<std::pair<DocId, DocId>> ranges;
+    for (const auto& [leaf, weight] : lead) {
+        const auto& headers = leaf->headers();
+        std::vector<std::pair<double, std::size_t>> ranked;
+        for (std::size_t b = 0; b < headers.size(); ++b)
+            ranked.emplace_back(leaf->blockBound(b, *weight), b);
+        std::sort(ranked.begin(), ranked.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        std::size_t docs = 0;
+        for (std::size_t i = 0; i < ranked.size() && i < most && docs < 4 * limit; ++i) {
+            const std::size_t b = ranked[i].second;
+            docs += headers[b].count;
+            ranges.emplace_back(b ? headers[b - 1].last + 1 : 1, headers[b].last);
+        }
+    }
+    for (const auto& [leaf, weight] : all) {
+        const auto& headers = leaf->headers();
+        for (std::size_t b = 0; b < headers.size(); ++b) {
+            const DocId first = b ? headers[b - 1].last + 1 : 1;
+            if (std::any_of(ranges.begin(), ranges.end(),
+                            [&](const auto& r) { return first <= r.second && headers[b].last >= r.first; }))
+                leaf->want(b);
+        }
     }
 }
 
-void Index::prepareSearch()
-{
-    for (const char* text :
-         {BlockDocs, BlockPositions, WordBlocks, TermBlocks, PrefixWords, BeginRead, EndRead, Stats, Version, LengthRow})
-        sql(text);
-}
+}  // namespace
 
 std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const std::function<bool(DocId)>& accept)
 {
     if (pendingSet_.size())
         flush();
+    if (limit == 0)
+        return {};
     const Reading reading(*this);
-    // The lengths read before hold while no other connection wrote (this
-    // one's writes drop them).
-    auto& version = sql(Version);
-    const std::int64_t now = version.step() ? version.integer(0) : -1;
-    version.reset();
-    if (now != lengthsVersion_ || now < 0)
+    // The words and prefixes the query looks for, asked for at once.
+    std::vector<std::string> words;
+    std::vector<std::pair<std::string, std::string>> prefixes;
+    auto note = [&](const Term& term) {
+        std::vector<std::string> found;
+        forEachWord(term.text, 0, [&](std::string_view w, std::uint32_t) { found.emplace_back(w); });
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (term.prefix && i + 1 == found.size())
+                prefixes.emplace_back(found[i], pastPrefix(found[i]));
+            else
+                words.push_back(found[i]);
+        }
+    };
+    for (const auto& group : query.all)
+        for (const auto& term : group)
+            note(term);
+    for (const auto& term : query.none)
+        note(term);
+    struct EndSearch {
+        Tables& tables;
+        ~EndSearch() { tables.endSearch(); }
+    } ending{*tables_};
+    // A reader that fetches in several exchanges starts again where the
+    // index changed between them.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const auto stats = tables_->startSearch(words, prefixes);
+        if (!stats)
+            return {};
+        // The lengths read before hold while no other connection wrote (this
+        // one's writes drop them).
+        if (stats->version != lengthsVersion_ || stats->version < 0)
+            lengthChunks_.clear();
+        lengthsVersion_ = stats->version;
+        if (stats->docs <= 0)
+            return {};
+        const double average = stats->words > 0 ? stats->words / stats->docs : 1;
+        // Tables that read in place answer every read: one pass. Others run
+        // passes over what they have at hand, each pass's list, of documents
+        // that truly match, a floor under the next one's, until a pass
+        // wanted nothing it did not have.
+        double floor = 0;
+        bool changed = false;
+        for (int pass = 0, raised = 0; !changed; ++pass) {
+            // The first pass may only fetch where to start from.
+            auto pending = runPass(query, limit, accept, stats->docs, average, floor, pass == 0, changed);
+            if (!pending)
+                continue;
+            auto& best = *pending;
+            if (!tables_->wanting())
+                return best;
+            if (best.size() == limit && best.back().score > 0 && raised < 4) {
+                const double higher = best.back().score * (1 - 1e-9);
+                if (higher > floor * (1 + 1e-9)) {
+                    floor = higher;
+                    ++raised;
+                    tables_->dropWanted();
+                    continue;
+                }
+            }
+            raised = 0;
+            changed = !tables_->fetchWanted();
+        }
+        tables_->dropWanted();
         lengthChunks_.clear();
-    lengthsVersion_ = now;
-    auto& stats = sql(Stats);
-    stats.reset();
-    if (!stats.step())
-        return {};
-    const double docs = static_cast<double>(stats.integer(0)), words = static_cast<double>(stats.integer(1));
-    stats.reset();
-    if (docs <= 0 || limit == 0)
-        return {};
-    Search build(*this, docs, words > 0 ? words / docs : 1);
+    }
+    throw cvstore::StoreError("the full-text index changed during every try of a search");
+}
+
+std::optional<std::vector<Ranked>> Index::runPass(const Query& query, std::size_t limit,
+                                                  const std::function<bool(DocId)>& accept, double docs, double average,
+                                                  double floor, bool first, bool& changed)
+{
+    Search build(*this, docs, average);
 
     std::vector<Clause> clauses;
     for (const auto& group : query.all) {
@@ -987,26 +1145,34 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
             if (auto a = build.atom(term))
                 c.atoms.push_back(std::move(*a));
         if (c.atoms.empty())
-            return {};
+            return std::vector<Ranked>{};
         clauses.push_back(std::move(c));
     }
     if (clauses.empty())
-        return {};
+        return std::vector<Ranked>{};
     // The rarest first: it leads, the others are asked only about its documents.
     std::sort(clauses.begin(), clauses.end(), [](const Clause& a, const Clause& b) { return a.size() < b.size(); });
     std::vector<Atom> excluded;
     for (const auto& term : query.none)
         if (auto a = build.atom(term))
             excluded.push_back(std::move(*a));
+    if (first && tables_->prefetchBlocks()) {
+        tables_->dropWanted();  // what building the leaves wanted: they are built again
+        wantLikelyBlocks(clauses, limit, tables_->prefetchBlocks());
+        if (tables_->wanting())
+            changed = !tables_->fetchWanted();
+        return std::nullopt;
+    }
 
     std::vector<Ranked> best;  // a heap with the worst on top
-    std::vector<std::uint32_t> first, other;
+    std::vector<std::uint32_t> firstPositions, other;
     std::vector<Spot> spots;
     PhraseCandidates candidates;
     DocId d = 1;
     while (d != NoDoc) {
-        const bool full = best.size() == limit;
-        const double threshold = full ? best.front().score : 0;
+        // A floor known from an earlier pass prunes as a full list would.
+        const bool full = best.size() == limit || floor > 0;
+        const double threshold = std::max(best.size() == limit ? best.front().score : 0, floor);
         if (full) {
             double most = 0;
             DocId last = NoDoc;
@@ -1070,12 +1236,19 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
         bool refused = false;
         for (auto& a : excluded) {
             a.seek(m);
-            if (a.doc() != m)
+            // Where the word's blocks or positions were not at hand, the
+            // document may be excluded: refused, lest it rise above the floor.
+            if (a.doc() != m) {
+                refused = a.missed();
+                if (refused)
+                    break;
                 continue;
+            }
             spots.clear();
             if (a.phrase())
                 a.spots(spots);
-            if (a.matches(spots.data(), first, other)) {
+            bool unknown = false;
+            if (a.matches(spots.data(), firstPositions, other, unknown) || unknown) {
                 refused = true;
                 break;
             }
@@ -1086,14 +1259,14 @@ std::vector<Ranked> Index::search(const Query& query, std::size_t limit, const s
         if (phrases) {
             candidates.add(m, score, length, clauses);
             if (candidates.size() == PhraseCandidates::Batch)
-                candidates.check(best, limit, accept, first, other);
+                candidates.check(best, limit, accept, firstPositions, other);
             continue;
         }
         if (accept && !accept(m))
             continue;
         admit(best, limit, Ranked{m, score});
     }
-    candidates.check(best, limit, accept, first, other);
+    candidates.check(best, limit, accept, firstPositions, other);
     std::sort(best.begin(), best.end(), better);
     return best;
 }

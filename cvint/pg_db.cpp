@@ -32,6 +32,18 @@ std::int64_t Result::integer(int row, int column) const
 {
     if (PQgetisnull(result_, row, column))
         return 0;
+    if (PQfformat(result_, column) == 1) {
+        const auto* p = reinterpret_cast<const unsigned char*>(PQgetvalue(result_, row, column));
+        const int n = PQgetlength(result_, row, column);
+        if (n != 2 && n != 4 && n != 8)
+            throw StoreError("the store's database sent a number of " + std::to_string(n) + " bytes");
+        std::uint64_t v = 0;
+        for (int i = 0; i < n; ++i)
+            v = v << 8 | p[i];
+        // Sign-extended from its width.
+        const int shift = 64 - 8 * n;
+        return static_cast<std::int64_t>(v << shift) >> shift;
+    }
     return std::stoll(PQgetvalue(result_, row, column));
 }
 
@@ -51,6 +63,55 @@ std::int64_t Result::affected() const
 {
     const char* n = PQcmdTuples(result_);
     return n && *n ? std::stoll(n) : 0;
+}
+
+namespace {
+
+void putInt(std::string& out, std::uint64_t v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+}  // namespace
+
+Param Param::array(std::uint32_t elementType, const std::vector<std::string_view>& elements)
+{
+    std::string out;
+    putInt(out, elements.empty() ? 0 : 1, 4);  // dimensions
+    putInt(out, 0, 4);                          // no nulls
+    putInt(out, elementType, 4);
+    if (!elements.empty()) {
+        putInt(out, elements.size(), 4);
+        putInt(out, 1, 4);  // lower bound
+    }
+    for (const auto e : elements) {
+        putInt(out, e.size(), 4);
+        out.append(e);
+    }
+    return bytes(out);
+}
+
+Param Param::int8Array(const std::vector<std::int64_t>& values)
+{
+    std::vector<std::string> numbers(values.size());
+    std::vector<std::string_view> views;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        putInt(numbers[i], static_cast<std::uint64_t>(values[i]), 8);
+        views.push_back(numbers[i]);
+    }
+    return array(20, views);
+}
+
+Param Param::int4Array(const std::vector<std::int32_t>& values)
+{
+    std::vector<std::string> numbers(values.size());
+    std::vector<std::string_view> views;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        putInt(numbers[i], static_cast<std::uint32_t>(values[i]), 4);
+        views.push_back(numbers[i]);
+    }
+    return array(23, views);
 }
 
 Connection::Connection(std::string conninfo) : conninfo_(std::move(conninfo))
@@ -144,7 +205,7 @@ Result Connection::query(const std::string& sql, const std::vector<Param>& param
     return run(sql, params, false, false);
 }
 
-Result Connection::run(const std::string& sql, const std::vector<Param>& params, bool binaryResult, bool prepare)
+Result Connection::run(const std::string& sql, const std::vector<Param>& params, bool binaryResult, bool prepared)
 {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
         reconnect();
@@ -156,7 +217,7 @@ Result Connection::run(const std::string& sql, const std::vector<Param>& params,
         lengths.push_back(static_cast<int>(p.value.size()));
         formats.push_back(p.binary ? 1 : 0);
     }
-    if (!prepare) {
+    if (!prepared) {
         PGresult* r = PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
                                    lengths.data(), formats.data(), binaryResult ? 1 : 0);
         const auto status = PQresultStatus(r);
@@ -164,21 +225,28 @@ Result Connection::run(const std::string& sql, const std::vector<Param>& params,
             fail(r, sql.c_str());
         return Result(r);
     }
-    auto known = prepared_.find(sql);
-    if (known == prepared_.end()) {
-        const std::string name = "s" + std::to_string(prepared_.size());
-        PGresult* p = PQprepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(params.size()), nullptr);
-        if (PQresultStatus(p) != PGRES_COMMAND_OK)
-            fail(p, sql.c_str());
-        PQclear(p);
-        known = prepared_.emplace(sql, name).first;
-    }
+    prepare(sql);
+    const auto known = prepared_.find(sql);
     PGresult* r = PQexecPrepared(conn_, known->second.c_str(), static_cast<int>(params.size()), values.data(),
                                  lengths.data(), formats.data(), binaryResult ? 1 : 0);
     const auto status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(r, sql.c_str());
     return Result(r);
+}
+
+void Connection::prepare(const std::string& sql)
+{
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        reconnect();
+    if (prepared_.count(sql))
+        return;
+    const std::string name = "s" + std::to_string(prepared_.size());
+    PGresult* p = PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr);
+    if (PQresultStatus(p) != PGRES_COMMAND_OK)
+        fail(p, sql.c_str());
+    PQclear(p);
+    prepared_.emplace(sql, name);
 }
 
 void Connection::reconnect()
@@ -272,6 +340,23 @@ bool namesPassword(const std::string& conninfo)
             found = true;
     PQconninfoFree(options);
     return found;
+}
+
+std::string textArray(const std::vector<std::string>& items)
+{
+    std::string out = "{";
+    for (const auto& item : items) {
+        if (out.size() > 1)
+            out += ',';
+        out += '"';
+        for (char c : item) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    return out + "}";
 }
 
 }  // namespace cvpg

@@ -33,6 +33,12 @@ struct Param {
         p.binary = true;
         return p;
     }
+    // A one-dimensional array in PostgreSQL's binary form, of elements of
+    // the type with this oid (bytea 17, int8 20, int4 23, text 25), each
+    // given in binary (numbers most significant byte first).
+    static Param array(std::uint32_t elementType, const std::vector<std::string_view>& elements);
+    static Param int8Array(const std::vector<std::int64_t>& values);
+    static Param int4Array(const std::vector<std::int32_t>& values);
     static Param null()
     {
         Param p("");
@@ -54,6 +60,7 @@ public:
     int rows() const;
     std::string text(int row, int column) const;
     std::string_view bytes(int row, int column) const;  // of a binary result
+    // Of a text or binary result.
     std::int64_t integer(int row, int column) const;
     double real(int row, int column) const;
     bool isNull(int row, int column) const;
@@ -80,6 +87,9 @@ public:
     Result query(const std::string& sql, const std::vector<Param>& params);
     // A statement without parameters (schema, SET).
     void run(const char* sql);
+    // Prepares sql now (on this connection; again after a reconnection when
+    // next run), so that its first run costs no parse.
+    void prepare(const std::string& sql);
 
     // The transaction's ends. commit() fails when a statement of the
     // transaction failed (PostgreSQL would roll it back quietly).
@@ -136,5 +146,8 @@ private:
 // Whether a connection string names a password: the store refuses it, the
 // password belongs in the account's password file.
 bool namesPassword(const std::string& conninfo);
+
+// A text[] literal of items.
+std::string textArray(const std::vector<std::string>& items);
 
 }  // namespace cvpg

@@ -1,6 +1,7 @@
 #include "cvint/pg_store.h"
 
 #include "cvint/pg_fulltext.h"
+#include "cvint/text_extract.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -12,12 +13,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <unordered_map>
 
 namespace cvstore {
 
 namespace {
 
-constexpr std::int64_t SchemaVersion = 1;
+// 1: full text as tsvector with a GIN index; 2: the store's own index.
+constexpr std::int64_t SchemaVersion = 2;
 // Contents go to the database in pieces of this size, so that no document
 // is ever whole in memory.
 constexpr std::size_t ChunkBytes = 1 << 20;
@@ -73,8 +76,6 @@ CREATE TABLE contents(
   version_id bigint NOT NULL REFERENCES versions(id) ON DELETE CASCADE, chunk integer NOT NULL,
   data bytea NOT NULL, PRIMARY KEY(version_id, chunk));
 ALTER TABLE contents ALTER COLUMN data SET STORAGE EXTERNAL;
-CREATE TABLE fulltext(profile_id bigint PRIMARY KEY REFERENCES profiles(id) ON DELETE CASCADE, words tsvector NOT NULL);
-CREATE INDEX fulltext_words ON fulltext USING gin(words);
 CREATE TABLE counters(name text PRIMARY KEY, value bigint NOT NULL);
 INSERT INTO counters VALUES('changes', 0);
 CREATE TABLE document_changes(
@@ -122,10 +123,14 @@ BEGIN
 END $$;
 CREATE TRIGGER document_changes_delete AFTER DELETE ON profiles
   FOR EACH ROW EXECUTE FUNCTION feed_delete();
+)";
+
+// A new document in one call (see newDocument).
+const char* const addDocument = R"(
 CREATE FUNCTION add_document(
   p_dataset text, p_name text, p_app text, p_author text, p_typist text, p_now text, p_keywords text,
   p_comment text, p_addinfo text, p_original text, p_size bigint, p_source bytea, p_sha text, p_chunk bytea,
-  p_words text, OUT o_id bigint, OUT o_number integer, OUT o_version bigint, OUT o_failure text)
+  OUT o_id bigint, OUT o_number integer, OUT o_version bigint, OUT o_failure text)
 LANGUAGE plpgsql AS $$
 BEGIN
   o_failure := '';
@@ -142,7 +147,6 @@ BEGIN
   INSERT INTO versions(profile_id, version, original_name, created, author, size, source, sha256)
   VALUES(o_id, 1, p_original, p_now, p_author, p_size, p_source, p_sha) RETURNING id INTO o_version;
   INSERT INTO contents(version_id, chunk, data) VALUES(o_version, 0, p_chunk);
-  INSERT INTO fulltext(profile_id, words) VALUES(o_id, p_words::tsvector);
 EXCEPTION WHEN OTHERS THEN
   o_id := NULL;
   o_number := NULL;
@@ -151,23 +155,7 @@ EXCEPTION WHEN OTHERS THEN
 END $$;
 )";
 
-// A text[] literal of names.
-std::string textArray(const std::vector<std::string>& items)
-{
-    std::string out = "{";
-    for (const auto& item : items) {
-        if (out.size() > 1)
-            out += ',';
-        out += '"';
-        for (char c : item) {
-            if (c == '"' || c == '\\')
-                out += '\\';
-            out += c;
-        }
-        out += '"';
-    }
-    return out + "}";
-}
+using cvpg::textArray;
 
 std::vector<std::string> lowered(const std::vector<std::string>& names)
 {
@@ -310,7 +298,8 @@ std::string absolute(const std::string& file)
 
 }  // namespace
 
-PgStore::PgStore(const std::string& conninfo, bool create, Access access) : db_(conninfo)
+PgStore::PgStore(const std::string& conninfo, bool create, Access access)
+    : db_(conninfo), fulltext_(std::make_unique<cvpgft::PgTables>(db_))
 {
     if (access == Access::ReadOnly)
         db_.setSessionSetup("SET default_transaction_read_only = on");
@@ -328,6 +317,13 @@ PgStore::PgStore(const std::string& conninfo, bool create, Access access) : db_(
     if (version > SchemaVersion)
         throw StoreError("the store was made by a newer version of the DMS (schema " + std::to_string(version) +
                          ", this one knows up to " + std::to_string(SchemaVersion) + ")");
+    if (version < SchemaVersion) {
+        if (access == Access::ReadOnly)
+            throw OlderStoreError("the store is of an older version: open it once with write access to upgrade it");
+        upgrade();
+    }
+    // Prepared and run once now, so that the first search does not pay for it.
+    fulltext_.prepareSearch();
 }
 
 PgStore::~PgStore() = default;
@@ -340,9 +336,54 @@ void PgStore::makeSchema()
     if (db_.exec("SELECT to_regclass('store_meta') IS NOT NULL").text(0, 0) == "t")
         return;
     db_.run(schema);
+    db_.run(addDocument);
+    db_.run(cvpgft::schema);
     db_.exec("INSERT INTO store_meta VALUES('schema', $1)", {SchemaVersion});
     tx.commit();
     made_ = true;
+}
+
+void PgStore::upgrade()
+{
+    cvpg::Transaction tx(db_);
+    // Two desktops opening an old store at once: the second finds it done.
+    db_.run("SELECT pg_advisory_xact_lock(4242001)");
+    if (schemaVersion() >= SchemaVersion)
+        return;
+    // The tsvector table gives way to the index's own tables, filled anew
+    // from each document's latest content, as an import would.
+    db_.run("DROP TABLE fulltext");
+    db_.run("DROP FUNCTION add_document(text, text, text, text, text, text, text, text, text, text, bigint, bytea, "
+            "text, bytea, text)");
+    db_.run(addDocument);
+    db_.run(cvpgft::schema);
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw StoreError("no temporary folder to read the documents' texts in");
+    const std::string file = scratch.filePath(QStringLiteral("content")).toStdString();
+    const auto all = db_.exec(
+        "SELECT p.id, p.name, p.keywords, max(v.version) FROM profiles p LEFT JOIN versions v ON v.profile_id = p.id "
+        "GROUP BY p.id ORDER BY p.id");
+    fulltext_.startBatch();
+    for (int i = 0; i < all.rows(); ++i) {
+        std::string text;
+        if (!all.isNull(i, 3)) {
+            Version v;
+            v.profileId = all.integer(i, 0);
+            v.number = static_cast<int>(all.integer(i, 3));
+            if (fetchVersion(v, file).ok())
+                text = extractText(file);
+            std::error_code ec;
+            std::filesystem::remove(file, ec);
+        }
+        fulltext_.add(static_cast<cvft::DocId>(all.integer(i, 0)), all.text(i, 1) + " " + all.text(i, 2), text);
+        if (i % 500 == 499)
+            fulltext_.flush();
+    }
+    fulltext_.flush();
+    fulltext_.endBatch();
+    db_.exec("UPDATE store_meta SET value = $1 WHERE name = 'schema'", {SchemaVersion});
+    tx.commit();
 }
 
 std::int64_t PgStore::schemaVersion()
@@ -354,15 +395,26 @@ std::int64_t PgStore::schemaVersion()
 void PgStore::beginBatch()
 {
     db_.begin();
+    fulltext_.startBatch();
 }
 
 void PgStore::commitBatch()
 {
-    db_.commit();
+    try {
+        fulltext_.flush();
+        db_.commit();
+    } catch (...) {
+        fulltext_.endBatch();
+        fulltext_.rolledBack();
+        throw;
+    }
+    fulltext_.endBatch();
 }
 
 void PgStore::abortBatch() noexcept
 {
+    fulltext_.endBatch();
+    fulltext_.rolledBack();
     db_.rollback();
 }
 
@@ -614,10 +666,8 @@ std::int64_t PgStore::writeVersion(std::int64_t profileId, int version, const st
 void PgStore::index(std::int64_t profileId, const std::string& name, const std::string& keywords,
                     const std::string& text)
 {
-    db_.exec(
-        "INSERT INTO fulltext(profile_id, words) VALUES($1, $2::tsvector) "
-        "ON CONFLICT(profile_id) DO UPDATE SET words = excluded.words",
-        {profileId, cvpgft::documentVector(name + " " + keywords, text)});
+    fulltext_.remove(static_cast<cvft::DocId>(profileId));
+    fulltext_.add(static_cast<cvft::DocId>(profileId), name + " " + keywords, text);
 }
 
 std::optional<std::int64_t> PgStore::idOfDataset(const std::string& name)
@@ -641,7 +691,7 @@ std::int32_t PgStore::addProfile(const std::string& dataset, const std::string& 
 // alone, so the batch goes on (a savepoint, without its round trips).
 static const char* const newDocument =
     "SELECT o_id, o_number, o_version, o_failure "
-    "FROM add_document($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)";
+    "FROM add_document($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14)";
 
 std::int32_t PgStore::addProfileInBatch(const std::string& datasetName, const std::string& author,
                                         const ProfileFields& fields, const std::string& file,
@@ -655,8 +705,7 @@ std::int32_t PgStore::addProfileInBatch(const std::string& datasetName, const st
     const auto row = db_.exec(
         newDocument, {datasetName, fields.name, fields.app, author, fields.typist.empty() ? author : fields.typist,
                       nowText(), fields.keywords, fields.comment, fields.addinfo, originalName(file),
-                      chunks.size(), Param::bytes(absolute(file)), hash, Param::bytes(first),
-                      cvpgft::documentVector(fields.name + " " + fields.keywords, text)});
+                      chunks.size(), Param::bytes(absolute(file)), hash, Param::bytes(first)});
     if (!row.text(0, 3).empty())
         throw StoreError("the store's database: " + row.text(0, 3));
     if (row.isNull(0, 0)) {
@@ -678,6 +727,7 @@ std::int32_t PgStore::addProfileInBatch(const std::string& datasetName, const st
             throw;
         }
     }
+    index(id, fields.name, fields.keywords, text);
     return static_cast<std::int32_t>(row.integer(0, 1));
 }
 
@@ -694,12 +744,6 @@ std::vector<std::pair<std::int32_t, std::string>> PgStore::importedFrom(const st
         out.emplace_back(static_cast<std::int32_t>(r.integer(i, 0)), r.text(i, 1));
     return out;
 }
-
-// The body's words of a document (weight D) after name words of $2.
-static const char* const renamed =
-    "INSERT INTO fulltext(profile_id, words) "
-    "SELECT $1, $2::tsvector || coalesce((SELECT ts_filter(words, '{d}') FROM fulltext WHERE profile_id = $3), '') "
-    "ON CONFLICT(profile_id) DO UPDATE SET words = excluded.words";
 
 void PgStore::changeProfile(std::int32_t number, std::int64_t revision, const std::string& user,
                             const ProfileFields& fields)
@@ -720,7 +764,7 @@ void PgStore::changeProfile(std::int32_t number, std::int64_t revision, const st
          p.id, revision});
     if (r.affected() != 1)
         refuse(Refusal::Changed, "changed by another user meanwhile");
-    db_.exec(renamed, {p.id, cvpgft::documentVector(fields.name + " " + fields.keywords, ""), p.id});
+    index(p.id, fields.name, fields.keywords, fulltext_.bodyText(static_cast<cvft::DocId>(p.id)));
     tx.commit();
 }
 
@@ -732,6 +776,7 @@ void PgStore::deleteProfile(std::int32_t number, const User& user)
         refuse(Refusal::Denied, "only the author or a system manager may delete it");
     if (!p.checkedOutBy.empty())
         refuse(Refusal::CheckedOut, "checked out by " + p.checkedOutBy);
+    fulltext_.remove(static_cast<cvft::DocId>(p.id));
     db_.exec("DELETE FROM profiles WHERE id = $1", {p.id});
     tx.commit();
 }
@@ -796,7 +841,7 @@ std::int32_t PgStore::copyProfile(std::int32_t number, const std::string& target
         {id, last.text(0, 1), now, user, last.integer(0, 2), last.text(0, 3)});
     db_.exec("INSERT INTO contents(version_id, chunk, data) SELECT $1, chunk, data FROM contents WHERE version_id = $2",
              {version.integer(0, 0), last.integer(0, 0)});
-    db_.exec(renamed, {id, cvpgft::documentVector(p.name + " " + p.keywords, ""), p.id});
+    index(id, p.name, p.keywords, fulltext_.bodyText(static_cast<cvft::DocId>(p.id)));
     tx.commit();
     return static_cast<std::int32_t>(row.integer(0, 1));
 }
@@ -819,40 +864,52 @@ std::int64_t PgStore::countProfiles(const ProfileQuery& q, const std::vector<std
     return db_.query(sql, values).integer(0, 0);
 }
 
-namespace {
-
-// The matches of a full-text query: $1 the tsquery, $2 the datasets (lower
-// case, empty: all). The profiles are joined to the best ones only.
-const char* const textMatches =
-    " FROM fulltext f, CAST($1 AS tsquery) q WHERE f.words @@ q AND (cardinality($2::text[]) = 0 OR "
-    "f.profile_id IN (SELECT p.id FROM profiles p JOIN datasets d ON d.id = p.dataset_id "
-    "WHERE lower(d.name) = ANY($2::text[])))";
-
-}  // namespace
+std::function<bool(cvft::DocId)> PgStore::datasetFilter(const std::vector<std::string>& datasets)
+{
+    if (datasets.empty())
+        return {};
+    std::vector<std::int64_t> ids;
+    const auto r = db_.exec("SELECT id FROM datasets WHERE lower(name) = ANY($1::text[])",
+                            {Param(textArray(lowered(datasets)))});
+    for (int i = 0; i < r.rows(); ++i)
+        ids.push_back(r.integer(i, 0));
+    // A document whose dataset is not at hand is fetched with what the
+    // search wants next, and refused until then.
+    auto& tables = static_cast<cvpgft::PgTables&>(fulltext_.tables());
+    return [&tables, ids = std::move(ids)](cvft::DocId doc) {
+        const auto dataset = tables.datasetOf(doc);
+        return dataset && std::find(ids.begin(), ids.end(), *dataset) != ids.end();
+    };
+}
 
 std::vector<Hit> PgStore::searchText(const cvft::Query& query, const std::vector<std::string>& datasets, int limit)
 {
-    const std::string q = cvpgft::queryText(query);
-    if (q.empty() || limit <= 0)
+    const auto ranked =
+        fulltext_.search(query, static_cast<std::size_t>(std::max(limit, 0)), datasetFilter(datasets));
+    if (ranked.empty())
         return {};
-    // Every word weighs the same, wherever it stands; longer documents
-    // count less (normalization 1: the rank over 1 + log of the length).
-    const std::string sql =
-        std::string("SELECT d.name, p.number, p.name, best.r FROM (SELECT f.profile_id, ts_rank('{1,1,1,1}', f.words, q, "
-                    "1) AS r") +
-        textMatches +
-        " ORDER BY r DESC, f.profile_id LIMIT $3) best JOIN profiles p ON p.id = best.profile_id "
-        "JOIN datasets d ON d.id = p.dataset_id ORDER BY best.r DESC, best.profile_id";
-    return readHits(db_.query(sql, {Param(q), Param(textArray(lowered(datasets))), Param(std::int64_t{limit})}));
+    std::vector<std::int64_t> ids;
+    for (const auto& r : ranked)
+        ids.push_back(r.doc);
+    // The hits' profiles in one exchange; one deleted meanwhile is left out.
+    const auto r = db_.exec(
+        "SELECT d.name, p.number, p.name, p.id FROM profiles p JOIN datasets d ON d.id = p.dataset_id "
+        "WHERE p.id = ANY($1::bigint[])",
+        {Param::int8Array(ids)});
+    std::unordered_map<std::int64_t, int> row;
+    for (int i = 0; i < r.rows(); ++i)
+        row.emplace(r.integer(i, 3), i);
+    std::vector<Hit> hits;
+    for (const auto& h : ranked)
+        if (const auto it = row.find(h.doc); it != row.end())
+            hits.push_back(Hit{r.text(it->second, 0), static_cast<std::int32_t>(r.integer(it->second, 1)),
+                               r.text(it->second, 2), h.score});
+    return hits;
 }
 
 std::int64_t PgStore::countText(const cvft::Query& query, const std::vector<std::string>& datasets)
 {
-    const std::string q = cvpgft::queryText(query);
-    if (q.empty())
-        return 0;
-    return db_.query(std::string("SELECT count(*)") + textMatches, {Param(q), Param(textArray(lowered(datasets)))})
-        .integer(0, 0);
+    return static_cast<std::int64_t>(fulltext_.search(query, SIZE_MAX, datasetFilter(datasets)).size());
 }
 
 std::vector<Hit> PgStore::worklist(const std::string& user, int limit)

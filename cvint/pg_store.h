@@ -1,12 +1,14 @@
 // The DMS store in a PostgreSQL database, for offices whose desktops run on
 // many machines: profiles, versions with their contents (in chunks, in the
 // database, so no shared file system is needed), the full-text index
-// (tsvector with a GIN index) and the change feed. Check-outs and
+// (the store's own, in tables of its own, see cvint/pg_fulltext.h) and the
+// change feed. Check-outs and
 // revisions are enforced by row locks and conditional updates, so two
 // workstations never overwrite each other's change.
 #pragma once
 
 #include "cvint/document_store.h"
+#include "cvint/fulltext_index.h"
 #include "cvint/pg_db.h"
 
 #include <string>
@@ -87,6 +89,9 @@ protected:
 
 private:
     void makeSchema();
+    // Brings a store of an older schema to this one, in one transaction.
+    void upgrade();
+    std::function<bool(cvft::DocId)> datasetFilter(const std::vector<std::string>& datasets);
     std::optional<Profile> readProfile(std::int32_t number, bool lock);
     Profile requireProfile(std::int32_t number, bool lock);
     std::optional<std::int64_t> idOfDataset(const std::string& name);
@@ -97,6 +102,7 @@ private:
     void index(std::int64_t profileId, const std::string& name, const std::string& keywords, const std::string& text);
 
     cvpg::Connection db_;
+    cvft::Index fulltext_;
     bool made_ = false;
 };
 

@@ -89,9 +89,9 @@ TEST(PgStore, RefusesPasswordsUnreachableServersAndStrangeDatabases)
     EXPECT_THROW(foreign.open(true), cvstore::StoreError);
 }
 
-// A long text keeps its phrases as far as PostgreSQL keeps positions, and a
-// text too large for one tsvector is still indexed, as far as it goes.
-TEST(PgStore, LongTextsStayWithinWhatPostgresHolds)
+// A long text is indexed whole, its phrases to the end, as in a store
+// directory.
+TEST(PgStore, LongTextsAreIndexedWhole)
 {
     TestStore db(StoreKind::Postgres);
     SKIP_WITHOUT(db);
@@ -114,7 +114,8 @@ TEST(PgStore, LongTextsStayWithinWhatPostgresHolds)
         return out;
     };
     EXPECT_EQ(hits("w17"), std::vector<std::int32_t>{wide});
-    EXPECT_TRUE(hits("w149999").empty()) << "beyond what one tsvector holds";
+    EXPECT_EQ(hits("w149999"), std::vector<std::int32_t>{wide});
+    EXPECT_EQ(hits("\"w149998 w149999\""), std::vector<std::int32_t>{wide});
     EXPECT_EQ(hits("\"gamma delta\""), std::vector<std::int32_t>{lengthy});
     EXPECT_EQ(hits("\"alpha beta\""), std::vector<std::int32_t>{lengthy});
     EXPECT_TRUE(hits("\"delta gamma\"").empty());
