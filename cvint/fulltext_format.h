@@ -9,12 +9,15 @@
 //               counts and lengths no other document of the block beats
 //               with both a higher count and a shorter length, from which a
 //               search reckons the block's best score without reading it;
+//               A block's id is its word's id times 2^32 plus its number
+//               among the word's blocks, so that a word's blocks share
+//               pages and a search reads few of them;
 //   ft_positions each block's positions, apart so that the documents of
 //               many blocks share a page;
 //   ft_docs     each document's words (to remove them), name length and
 //               length;
-//   ft_doc_lengths  the documents' lengths, LengthChunk documents a row, for
-//               the larger blocks;
+//   ft_doc_lengths  the documents' lengths, LengthChunk documents a row (a
+//               row fills a page), for the larger blocks;
 //   ft_stats    the number of documents and of words in them.
 #pragma once
 
@@ -41,7 +44,14 @@ inline bool keepsLengths(std::size_t count, DocId first, DocId last)
 {
     return count < InlineLengths || last - first >= SparseSpan * count;
 }
-constexpr DocId LengthChunk = 1024;
+constexpr DocId LengthChunk = 2000;
+// The first block id of a word, and the word of a block.
+constexpr int BlocksOfTermShift = 32;
+constexpr std::int64_t MaxTermId = (std::int64_t{1} << 31) - 1;
+inline std::int64_t firstBlockOf(std::int64_t term)
+{
+    return term << BlocksOfTermShift;
+}
 // Longer words are not indexed; they still take a position.
 constexpr std::size_t MaxWordBytes = 64;
 

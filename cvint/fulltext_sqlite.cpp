@@ -186,14 +186,25 @@ bool SqliteTables::hasOtherBlock(std::int64_t term, std::int64_t except)
 std::int64_t SqliteTables::addBlock(std::int64_t term, DocId last, std::size_t count, std::string_view bounds,
                                     std::string_view docs, std::string_view positions)
 {
-    sql("INSERT INTO ft_blocks(term, last_doc, count, bounds, docs) VALUES(?, ?, ?, ?, ?)")
-        .bind(1, term)
-        .bind(2, std::int64_t{last})
-        .bind(3, static_cast<std::int64_t>(count))
-        .bindBlob(4, bounds)
-        .bindBlob(5, docs)
+    if (term <= 0 || term > MaxTermId)
+        throw cvstore::StoreError("the full-text index holds as many words as it can");
+    // The next id in the word's range: its blocks stay together in the file.
+    auto& next = sql("SELECT coalesce(max(id), ?1) + 1 FROM ft_blocks WHERE id >= ?1 AND id < ?2");
+    next.bind(1, firstBlockOf(term)).bind(2, firstBlockOf(term + 1));
+    if (!next.step())
+        throw cvstore::StoreError("the full-text index cannot number a block");
+    const std::int64_t id = next.integer(0);
+    next.reset();
+    if (id >= firstBlockOf(term + 1))
+        throw cvstore::StoreError("a word of the full-text index has as many blocks as it can hold");
+    sql("INSERT INTO ft_blocks(id, term, last_doc, count, bounds, docs) VALUES(?, ?, ?, ?, ?, ?)")
+        .bind(1, id)
+        .bind(2, term)
+        .bind(3, std::int64_t{last})
+        .bind(4, static_cast<std::int64_t>(count))
+        .bindBlob(5, bounds)
+        .bindBlob(6, docs)
         .run();
-    const std::int64_t id = sqlite3_last_insert_rowid(db_);
     sql("INSERT INTO ft_positions(block, positions) VALUES(?, ?)").bind(1, id).bindBlob(2, positions).run();
     return id;
 }

@@ -94,35 +94,42 @@ void boundBlocks(cvstore::Database& db)
     db.exec("DROP TABLE ft_blocks_earlier");
 }
 
+// ft_doc_lengths made afresh from the lengths ft_docs keeps.
+void writeLengthRows(cvstore::Database& db)
+{
+    db.exec("DELETE FROM ft_doc_lengths");
+    auto docs = db.prepare("SELECT id, length FROM ft_docs ORDER BY id");
+    auto write = db.prepare("INSERT INTO ft_doc_lengths(chunk, lengths) VALUES(?, ?)");
+    std::vector<std::uint32_t> row;
+    std::int64_t chunk = -1;
+    auto flush = [&] {
+        if (chunk >= 0) {
+            write.bind(1, chunk).bindBlob(2, encodeLengths(row)).run();
+            write.reset();
+        }
+        row.assign(LengthChunk, 0);
+    };
+    while (docs.step()) {
+        const auto doc = static_cast<DocId>(docs.integer(0));
+        const auto length = docs.integer(1);
+        if (doc == 0 || length < 0 || length > UINT32_MAX)
+            damaged();
+        if (length == 0)  // a document without words
+            continue;
+        if (doc / LengthChunk != chunk) {
+            flush();
+            chunk = doc / LengthChunk;
+        }
+        row[doc % LengthChunk] = static_cast<std::uint32_t>(length);
+    }
+    flush();
+}
+
 void lengthsApart(cvstore::Database& db)
 {
     if (db.integer("SELECT count(*) FROM ft_doc_lengths") || !db.integer("SELECT count(*) FROM ft_docs"))
         return;
-    {
-        auto docs = db.prepare("SELECT id, length FROM ft_docs ORDER BY id");
-        auto write = db.prepare("INSERT INTO ft_doc_lengths(chunk, lengths) VALUES(?, ?)");
-        std::vector<std::uint32_t> row;
-        std::int64_t chunk = -1;
-        auto flush = [&] {
-            if (chunk >= 0) {
-                write.bind(1, chunk).bindBlob(2, encodeLengths(row)).run();
-                write.reset();
-            }
-            row.assign(LengthChunk, 0);
-        };
-        while (docs.step()) {
-            const auto doc = static_cast<DocId>(docs.integer(0));
-            const auto length = docs.integer(1);
-            if (doc == 0 || length <= 0 || length > UINT32_MAX)
-                damaged();
-            if (doc / LengthChunk != chunk) {
-                flush();
-                chunk = doc / LengthChunk;
-            }
-            row[doc % LengthChunk] = static_cast<std::uint32_t>(length);
-        }
-        flush();
-    }
+    writeLengthRows(db);
     // Every block's bounds take the flag; the dense ones drop their lengths.
     auto blocks = db.prepare("SELECT id, count, bounds, docs FROM ft_blocks");
     auto update = db.prepare("UPDATE ft_blocks SET bounds = ?, docs = ? WHERE id = ?");
@@ -141,6 +148,31 @@ void lengthsApart(cvstore::Database& db)
         update.bindBlob(1, encodeBounds(bounds, keep)).bindBlob(2, keep ? kept : bytes).bind(3, blocks.integer(0)).run();
         update.reset();
     }
+}
+
+void clusterBlocks(cvstore::Database& db)
+{
+    if (!db.integer("SELECT count(*) FROM ft_blocks WHERE id < term << 32 OR id >= (term + 1) << 32")) {
+        writeLengthRows(db);
+        return;
+    }
+    db.exec(
+        "DROP INDEX ft_blocks_by_term; ALTER TABLE ft_blocks RENAME TO ft_blocks_earlier; "
+        "ALTER TABLE ft_positions RENAME TO ft_positions_earlier");
+    db.exec(schema);
+    db.exec(
+        "CREATE TEMP TABLE ft_numbers AS SELECT id AS earlier, (term << 32) + "
+        "row_number() OVER (PARTITION BY term ORDER BY last_doc) AS id FROM ft_blocks_earlier; "
+        "INSERT INTO ft_blocks(id, term, last_doc, count, bounds, docs) "
+        "SELECT n.id, b.term, b.last_doc, b.count, b.bounds, b.docs FROM ft_blocks_earlier b "
+        "JOIN ft_numbers n ON n.earlier = b.id ORDER BY n.id; "
+        "INSERT INTO ft_positions(block, positions) SELECT n.id, p.positions FROM ft_positions_earlier p "
+        "JOIN ft_numbers n ON n.earlier = p.block ORDER BY n.id");
+    if (db.integer("SELECT count(*) FROM ft_blocks") != db.integer("SELECT count(*) FROM ft_blocks_earlier") ||
+        db.integer("SELECT count(*) FROM ft_positions") != db.integer("SELECT count(*) FROM ft_blocks"))
+        damaged();
+    db.exec("DROP TABLE ft_numbers; DROP TABLE ft_blocks_earlier; DROP TABLE ft_positions_earlier");
+    writeLengthRows(db);
 }
 
 }  // namespace cvft

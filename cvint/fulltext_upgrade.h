@@ -20,4 +20,8 @@ void boundBlocks(cvstore::Database& db);
 // lengths there already passes unchanged.
 void lengthsApart(cvstore::Database& db);
 
+// Version 7 to 8: each word's blocks take ids of its own range (see
+// firstBlockOf), and ft_doc_lengths its rows of LengthChunk documents.
+void clusterBlocks(cvstore::Database& db);
+
 }  // namespace cvft

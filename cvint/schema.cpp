@@ -94,6 +94,8 @@ const SchemaStep steps[] = {
     {6, "", addDeflatedColumn},
     // The documents' lengths once a document, not once a word of it.
     {7, cvft::schema, cvft::lengthsApart},
+    // A word's blocks together in the file, and lengths a page a row.
+    {8, "", cvft::clusterBlocks},
 };
 
 bool hasTable(Database& db, const char* name)
