@@ -92,6 +92,26 @@ CVRESULT editLoop(PdDmsDialog& d, Save&& save)
     return CV_STOREFAILED;
 }
 
+// A profile form's loop: a save refused because another user changed the
+// profile meanwhile keeps the form, says so and lets the user save over
+// that change, knowingly, or keep it.
+template <class Save>
+CVRESULT editProfileLoop(Session& s, PdDmsDialog& d, const Profile& p, Save&& save)
+{
+    std::int64_t revision = p.revision;
+    for (int tries = 0; tries < MaxFormTries; ++tries) {
+        try {
+            return editLoop(d, [&] { return save(revision); });
+        } catch (const cvstore::RefusedError& e) {
+            if (e.why() != cvstore::Refusal::Changed)
+                throw;
+            revision = requireProfile(s, p.number).revision;
+            d.message = cvtext::text(cvtext::ChangedMeanwhile);
+        }
+    }
+    return CV_STOREFAILED;
+}
+
 // A dialog's title: its name, the document's number and name.
 std::string titleFor(cvtext::Id title, const Profile& p)
 {
@@ -116,9 +136,9 @@ CVRESULT editText(CVDOC doc, const char* kind, cvtext::Id title, std::string Pro
         d.title = titleFor(title, p);
         d.fields.push_back(field("text", cvtext::text(title), fields.*member, 4000, false, true));
         d.buttons = okCancel();
-        return editLoop(d, [&] {
+        return editProfileLoop(s, d, p, [&](std::int64_t revision) {
             fields.*member = d.value("text");
-            s.store->changeProfile(p.number, p.revision, s.user.code, fields);
+            s.store->changeProfile(p.number, revision, s.user.code, fields);
             return CV_OK;
         });
     });
@@ -245,8 +265,8 @@ CVRESULT CVCHANGE(CVDOC doc)
             return CV_CHECKEDOUT;
         PdDmsDialog d = profileForm("profile", cvtext::text(cvtext::ChangeProfileTitle), p, false);
         d.buttons = okCancel();
-        return editLoop(d, [&] {
-            s.store->changeProfile(p.number, p.revision, s.user.code, readForm(d, fieldsOf(p)));
+        return editProfileLoop(s, d, p, [&](std::int64_t revision) {
+            s.store->changeProfile(p.number, revision, s.user.code, readForm(d, fieldsOf(p)));
             return CV_OK;
         });
     });

@@ -18,7 +18,7 @@ enum Id : int {
     LabelCreated, LabelChanged, LabelCheckedOutBy, LabelVersions, LabelFile, LabelDocumentNumber,
     CommentTitle = 3750, AddInfoTitle, PreviewTitle, ChangeProfileTitle, DeleteProfileTitle, DeleteQuestion,
     AddProfileTitle, ProfileTitle, GotoTitle, VersionsTitle, DocumentTitle, NoTextToShow, ChooseFile,
-    ApplicationTitle, CannotStart, NoApplication,
+    ApplicationTitle, CannotStart, NoApplication, ChangedMeanwhile,
     ProfileSearchTitle = 3770, LabelNumberFrom, LabelNumberTo, LabelNamePattern, LabelCreatedFrom, LabelCreatedTo,
     LabelChangedFrom, LabelChangedTo, LabelAddInfo, LabelComment, CriteriaHint,
     FullTextTitle = 3785, FullTextHint, LabelSearchFor,

@@ -2,6 +2,7 @@
 // mark list and launches.
 #include "tests/cvint/dms_fixture.h"
 
+#include "cvint/dms_strings.h"
 #include "platform/win/dosdrives.h"
 
 #include <QFile>
@@ -113,20 +114,42 @@ TEST_P(DmsTest, ChangeCommentAndAddInfoAreSaved)
     EXPECT_EQ(CVCHANGE(777), CV_NOTFOUND);
 }
 
-TEST_P(DmsTest, AChangeMadeMeanwhileByAnotherUserIsNotOverwritten)
+TEST_P(DmsTest, AChangeMadeMeanwhileByAnotherUserIsOverwrittenOnlyKnowingly)
 {
     const CVDOC doc = addDocument("Shared", "text");
-    answer("profile", [&](PdDmsDialog& d) {
-        // Another desktop changes the profile while this form is open.
+    // Another desktop changes the profile while this form is open.
+    auto changeMeanwhile = [&](const std::string& name) {
         auto& other = otherStore();
-        const auto p = other.profile(doc);
-        other.changeProfile(doc, p->revision, "BOB", {"Bob's name", "TEXT", "", "", "", ""});
-        d.field("name")->value = "Alice's name";
+        other.changeProfile(doc, other.profile(doc)->revision, "BOB", {name, "TEXT", "", "", "", ""});
+    };
+    const std::string told = cvtext::text(cvtext::ChangedMeanwhile);
+    for (const bool saveOver : {false, true}) {
+        answer("profile", [&](PdDmsDialog& d) {
+            changeMeanwhile("Bob's name");
+            d.field("name")->value = "Alice's name";
+            d.answer = "ok";
+        });
+        // The form comes back with what was entered, and says why.
+        answer("profile", [&](PdDmsDialog& d) {
+            EXPECT_EQ(d.message, told);
+            EXPECT_EQ(d.value("name"), "Alice's name");
+            d.answer = saveOver ? "ok" : "cancel";
+        });
+        EXPECT_EQ(CVCHANGE(doc), saveOver ? CV_OK : CV_CANCELLED);
+        EXPECT_EQ(otherStore().profile(doc)->name, saveOver ? "Alice's name" : "Bob's name");
+    }
+    // The comment's form the same way.
+    answer("comment", [&](PdDmsDialog& d) {
+        changeMeanwhile("Bob's again");
+        d.field("text")->value = "seen";
         d.answer = "ok";
     });
-    EXPECT_EQ(CVCHANGE(doc), CV_CHECKEDOUT);
-    auto& s = otherStore();
-    EXPECT_EQ(s.profile(doc)->name, "Bob's name");
+    answer("comment", [&](PdDmsDialog& d) {
+        EXPECT_EQ(d.message, told);
+        d.answer = "cancel";
+    });
+    EXPECT_EQ(CVCOMMENT(doc), CV_CANCELLED);
+    EXPECT_EQ(otherStore().profile(doc)->comment, "");
 }
 
 TEST_P(DmsTest, DeleteOnlyByAuthorOrManagerAfterConfirmation)

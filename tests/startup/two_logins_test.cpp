@@ -236,7 +236,7 @@ TEST_F(TwoLogins, ShareOneStoreThroughTheirMenus)
     ASSERT_TRUE(WaitFor([&] { return profile().checkedOutBy.empty(); }, 20000)) << "A checked it in";
 
     // Both open the profile form at one revision; B saves first, so A's
-    // save is refused and B's name stays.
+    // form comes back saying so, and A's Cancel keeps B's name.
     a.menu({"alt+p", "c"});
     ASSERT_TRUE(formShown(a, cvtext::ChangeProfileTitle)) << "A's profile form";
     b.menu({"alt+p", "c"});
@@ -248,11 +248,19 @@ TEST_F(TwoLogins, ShareOneStoreThroughTheirMenus)
     b.xdotool("key Return");
     ASSERT_TRUE(WaitFor([&] { return profile().name == "Bert's budget"; }, 20000)) << "B's save";
     a.keysTo(form, "key Tab Tab type --delay 20 \"Anna's budget\"");
+    const std::string formSearch = "search --onlyvisible --name '^" + form + "$'";
+    const std::string first = a.xdotool(formSearch);
     a.xdotool("key Return");
-    EXPECT_TRUE(WaitFor([&] { return a.boxes(IDS_DOCUMENT, IDS_DOCCHECKEDOUT) == 1; }, 20000))
-        << "A's save of an older revision refused";
+    EXPECT_TRUE(WaitFor([&] {
+        const std::string again = a.xdotool(formSearch);
+        return !again.empty() && again != first && again == a.xdotool("getwindowfocus");
+    }, 20000)) << "A's form of an older revision back";
     a.display.screenshot("two-logins-a-refused.png");
     EXPECT_EQ(profile().name, "Bert's budget") << "no update lost";
+    a.xdotool("key Escape");
+    EXPECT_TRUE(WaitFor([&] { return !a.shows(form); }, 20000)) << "A's form cancelled";
+    EXPECT_EQ(profile().name, "Bert's budget") << "B's name kept";
+    EXPECT_EQ(a.boxes(IDS_DOCUMENT, IDS_DOCCHECKEDOUT), 0) << a.shown();
 
     // A imports a document as its login; B's full-text search from the menu
     // finds it and puts its icon into the main folder.
