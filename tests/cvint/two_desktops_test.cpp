@@ -3,6 +3,7 @@
 #include "cvint/criteria.h"
 #include "cvint/cvint.h"
 #include "cvint/cvint_automation.h"
+#include "cvint/dms_strings.h"
 #include "cvint/pg_store.h"
 #include "cvint/records.h"
 #include "cvint/session.h"
@@ -150,7 +151,13 @@ TEST(TwoDesktopsStep, Acts)
     } else if (word == "rename" || word == "rename-slowly") {
         // rename-slowly keeps its form open until the other desktop has saved.
         const std::string name = arg.substr(arg.find(' ') + 1);
+        // A form that comes back saying another user changed the profile
+        // meanwhile is cancelled.
         PdSetDmsDialogResponder([&](PdDmsDialog& d) {
+            if (d.message == cvtext::text(cvtext::ChangedMeanwhile)) {
+                d.answer = "cancel";
+                return;
+            }
             if (word == "rename-slowly") {
                 std::ofstream(dir + "/form-open");
                 waitFor(dir + "/other-saved");
@@ -180,11 +187,12 @@ TEST_F(TwoDesktops, ShareOneStoreWithoutLosingAnUpdate)
     EXPECT_EQ(as(1, "checkin " + doc), std::to_string(CV_DENIED));
     EXPECT_EQ(as(0, "checkin " + doc), "0");
 
-    // Both open the profile form at the same revision; the later save is refused.
+    // Both open the profile form at the same revision; the later save is
+    // refused, told in the form, and cancelled there.
     QProcess slow;
     start(slow, 0, "rename-slowly " + doc + " Anna's name");
     ASSERT_TRUE(waitFor(dir.path().toStdString() + "/form-open"));
     EXPECT_EQ(as(1, "rename " + doc + " Bert's name"), "0 Bert's name");
     ASSERT_TRUE(slow.waitForFinished(60000));
-    EXPECT_EQ(resultOf(slow), std::to_string(CV_CHECKEDOUT) + " Bert's name");
+    EXPECT_EQ(resultOf(slow), std::to_string(CV_CANCELLED) + " Bert's name");
 }

@@ -3,6 +3,7 @@
 // or xdotool is missing.
 // The store's headers come before Qt's, whose "slots" is a macro.
 #include "cvint/default_store.h"
+#include "cvint/dms_strings.h"
 #include "cvint/records.h"
 #include "cvint/pg_store.h"
 #include "cvint/store.h"
@@ -276,23 +277,25 @@ TEST_P(EndToEndStores, FullTextSearchFromTheMenuAddsAPdfThatOpens)
     display.xdotool("mousemove --sync " + std::to_string(mainGeometry.x + 300) + " " +
                     std::to_string(mainGeometry.y + 8) + " click 1");
     display.xdotool("key alt+f sleep 0.3 key d sleep 0.3 key f");
+    // Keys go to a form of the DMS once it has the keyboard: before, they
+    // would reach the window under it (a stray alt+s in the main window
+    // opens its Search menu).
+    ASSERT_TRUE(cvtext::load(PD_BIN_DIR "/corvane.ctx"));
+    auto keysTo = [&](cvtext::Id caption, const std::string& keys) {
+        const std::string search = "search --onlyvisible --name '^" + cvtext::text(caption) + "$'";
+        EXPECT_TRUE(WaitFor([&] {
+            const std::string id = display.xdotool(search);
+            return !id.empty() && id == display.xdotool("getwindowfocus");
+        }, 20000)) << cvtext::text(caption) << " has the keyboard";
+        display.xdotool(keys);
+    };
+    keysTo(cvtext::FullTextTitle, "type zeppelin");
+    display.xdotool("key Return");
+    keysTo(cvtext::SearchResultsTitle, "key alt+s");
     std::optional<POINT> icon;
-    bool asked = false;
-    ASSERT_TRUE(WaitFor([&] {
-        if (!asked && Windows(display).size() > 1) {
-            display.xdotool("sleep 0.3 type zeppelin");
-            display.xdotool("key Return");
-            asked = true;
-        }
-        return asked;
-    })) << "the DMS's search form";
-    // Select only while the results list is up: a stray alt+s in the main
-    // window opens a profile search, which a slower store gave time for.
     EXPECT_TRUE(WaitFor([&] {
-        if (Windows(display).size() > 1)
-            display.xdotool("key alt+s");
-        return (icon = FirstIcon(display, mainGeometry)).has_value();
-    })) << "the found PDF's icon in the main folder";
+        return Windows(display).size() == 1 && (icon = FirstIcon(display, mainGeometry)).has_value();
+    })) << "the found PDF's icon in the main folder, the results list closed";
     ASSERT_TRUE(icon.has_value());
     display.screenshot("e2e-fulltext-icon.png");
 
@@ -301,7 +304,12 @@ TEST_P(EndToEndStores, FullTextSearchFromTheMenuAddsAPdfThatOpens)
     display.xdotool("mousemove --sync " + std::to_string(icon->x) + " " + std::to_string(icon->y) +
                     " click --repeat 2 --delay 60 1");
     EXPECT_TRUE(WaitFor([&] { return fs::exists(marker) && fs::file_size(marker) > 0; }))
-        << "the document was opened";
+        << "the document was opened; windows: " << Windows(display).size() << ", boxes:" << [&] {
+               std::string all;
+               for (const std::string& b : world.boxes())
+                   all += "\n  " + b;
+               return all;
+           }();
     std::ifstream opened(marker);
     std::string file;
     std::getline(opened, file);
