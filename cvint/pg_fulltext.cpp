@@ -94,6 +94,7 @@ constexpr std::int64_t BlockIds = 1024;
 constexpr int SmallWord = 2;
 // What a connection keeps of what searches read.
 constexpr std::size_t CacheBytes = 64u << 20;
+constexpr std::size_t KeptDatasets = 1u << 20;
 
 [[noreturn]] void damaged()
 {
@@ -512,6 +513,7 @@ void PgTables::readHeaders(const std::vector<std::string>& words,
         }
         const std::int64_t block = r.integer(i, 3);
         word->blocks.push_back(Header{block, r.integer(i, 4), r.integer(i, 5), std::string(r.bytes(i, 6))});
+        cachedBytes_ += sizeof(Header) + r.bytes(i, 6).size();
         if (!r.isNull(i, 7))
             keepBytes(docs_, block, r.bytes(i, 7));
     }
@@ -663,6 +665,8 @@ bool PgTables::fetchWanted()
             wantLengths_.erase(key);
             break;
         case 3:
+            if (datasets_.size() >= KeptDatasets)
+                datasets_.clear();
             datasets_[static_cast<cvft::DocId>(key)] = bigEndian(r.bytes(i, 2));
             wantDatasets_.erase(key);
             break;

@@ -987,7 +987,7 @@ void PgStore::copyIn(const Profile& p, const std::vector<Version>& versions, con
         db_.exec("UPDATE versions SET original_name = $1, source = $2 WHERE id = $3",
                  {v.originalName, v.source.empty() ? Param::null() : Param::bytes(v.source), vid});
     }
-    index(id, p.name, p.keywords, text);
+    fulltext_.add(static_cast<cvft::DocId>(id), p.name + " " + p.keywords, text);
     // The feed knows of a check-out from its change; here there is none.
     if (!p.checkedOutBy.empty())
         db_.exec("INSERT INTO document_changes(number, seq, out_since) VALUES($1, next_change(), $2) "
