@@ -1,8 +1,6 @@
 #include "cvint/pg_fulltext.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace cvpgft {
 
