@@ -8,8 +8,8 @@
 // database of CVINT_BENCH_PG (a libpq connection string to a server where
 // we may create databases), else of a throwaway server of our own. Per
 // query class: the median of warm runs and the first run on a new
-// connection, and how many of the top 20 both stores share (their rankings
-// differ: BM25 against ts_rank).
+// connection, and how many of the top 20 both stores share (both rank by
+// the same index and BM25: all 20).
 #include "cvint/criteria.h"
 #include "cvint/importer.h"
 #include "cvint/pg_store.h"

@@ -126,7 +126,7 @@ void Index::flush()
     }
     tables_->prefetchDocs(tails);
     for (std::size_t i = 0; i < pendingTerms_.size(); ++i)
-        writeTerm(pendingTerms_[i], termIds[i]);
+        writeTerm(pendingTerms_[i]);
     std::vector<DocRow> rows;
     rows.reserve(pendingDocs_.size());
     for (const auto& d : pendingDocs_) {
@@ -167,9 +167,8 @@ void Index::takeBlock(const StoredBlock& block, std::vector<Entry>& out)
     tables_->deleteBlock(block.id);
 }
 
-void Index::writeTerm(PendingTerm& term, std::int64_t termId)
+void Index::writeTerm(PendingTerm& term)
 {
-    (void)termId;
     TermState& state = terms_.at(term.term);
     if (term.entries.front().doc > state.lastDoc)
         append(state, term.entries);

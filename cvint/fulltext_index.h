@@ -111,7 +111,7 @@ private:
     void append(TermState& state, const std::vector<Entry>& entries);
     void insertBetween(TermState& state, const std::vector<Entry>& entries);
 
-    void writeTerm(PendingTerm& term, std::int64_t termId);
+    void writeTerm(PendingTerm& term);
     // Returns whether the last block written keeps its documents' lengths,
     // and sets last to its id.
     bool writeBlocks(std::int64_t termId, const std::vector<Entry>& entries, std::int64_t* last = nullptr);

@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 #include <unordered_map>
 
 namespace cvft {
@@ -191,12 +189,15 @@ public:
             most = std::max(most, w(points_[i].count, points_[i].length));
         return most;
     }
-    // Asks for a block's documents (and lengths), not to read them now.
-    void want(std::size_t block)
+    // Asks for a block's documents (and lengths, and positions), not to
+    // read them now.
+    void want(std::size_t block, bool positions)
     {
         const Header& h = headers_[block];
         if (!sql_.tables.docs(h.id) && !h.lengths)
             sql_.lengths.want(block ? headers_[block - 1].last + 1 : 1, h.last);
+        if (positions)
+            sql_.tables.positions(h.id);
     }
     bool missed() const override { return missed_; }
     void words(std::vector<TermLeaf*>& out) override { out.push_back(this); }
@@ -1025,11 +1026,17 @@ namespace {
 void wantLikelyBlocks(const std::vector<Clause>& clauses, std::size_t limit, std::size_t most)
 {
     std::vector<std::pair<TermLeaf*, const Weight*>> lead, all;
+    std::vector<TermLeaf*> inPhrases;
     for (const auto& a : clauses.front().atoms)
         a.words(lead);
     for (const auto& c : clauses)
-        for (const auto& a : c.atoms)
+        for (const auto& a : c.atoms) {
+            const std::size_t before = all.size();
             a.words(all);
+            if (a.phrase())
+                for (std::size_t i = before; i < all.size(); ++i)
+                    inPhrases.push_back(all[i].first);
+        }
     std::vector<std::pair<DocId, DocId>> ranges;
     for (const auto& [leaf, weight] : lead) {
         const auto& headers = leaf->headers();
@@ -1048,9 +1055,11 @@ void wantLikelyBlocks(const std::vector<Clause>& clauses, std::size_t limit, std
         const auto& headers = leaf->headers();
         for (std::size_t b = 0; b < headers.size(); ++b) {
             const DocId first = b ? headers[b - 1].last + 1 : 1;
+            // A phrase's words with their positions: the first pass checks
+            // the phrase there.
             if (std::any_of(ranges.begin(), ranges.end(),
                             [&](const auto& r) { return first <= r.second && headers[b].last >= r.first; }))
-                leaf->want(b);
+                leaf->want(b, std::find(inPhrases.begin(), inPhrases.end(), leaf) != inPhrases.end());
         }
     }
 }

@@ -333,14 +333,14 @@ void SqliteTables::rows(Sql& st, const BlockRow& row)
 
 void SqliteTables::wordBlocks(const std::string& word, const BlockRow& row)
 {
-    auto& st = sql(WordBlocks);
+    auto& st = cached(wordBlocks_, WordBlocks);
     st.bind(1, word);
     rows(st, row);
 }
 
 void SqliteTables::termBlocks(std::int64_t term, const BlockRow& row)
 {
-    auto& st = sql(TermBlocks);
+    auto& st = cached(termBlocks_, TermBlocks);
     st.bind(1, term);
     rows(st, row);
 }
@@ -354,9 +354,17 @@ void SqliteTables::prefixTerms(const std::string& from, const std::string& to, s
     range.reset();
 }
 
+Sql& SqliteTables::cached(Sql*& slot, const char* text)
+{
+    // A search reads many blocks: each read finds its statement at once.
+    if (!slot)
+        slot = &sql(text);
+    return *slot;
+}
+
 std::optional<std::string_view> SqliteTables::docs(std::int64_t block)
 {
-    docs_ = &sql(BlockDocs);
+    docs_ = &cached(blockDocs_, BlockDocs);
     docs_->bind(1, block);
     if (!docs_->step())
         corrupt();
@@ -365,7 +373,7 @@ std::optional<std::string_view> SqliteTables::docs(std::int64_t block)
 
 std::optional<std::string_view> SqliteTables::positions(std::int64_t block)
 {
-    positions_ = &sql(BlockPositions);
+    positions_ = &cached(blockPositions_, BlockPositions);
     positions_->bind(1, block);
     if (!positions_->step())
         corrupt();
@@ -374,7 +382,7 @@ std::optional<std::string_view> SqliteTables::positions(std::int64_t block)
 
 std::optional<std::string_view> SqliteTables::lengthRow(std::int64_t chunk)
 {
-    lengths_ = &sql(LengthRow);
+    lengths_ = &cached(lengthRow_, LengthRow);
     lengths_->bind(1, chunk);
     return lengths_->step() ? lengths_->blob(0) : std::string_view();
 }

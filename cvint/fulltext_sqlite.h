@@ -52,6 +52,7 @@ public:
 
 private:
     Sql& sql(const char* text);
+    Sql& cached(Sql*& slot, const char* text);
     static void rows(Sql& st, const BlockRow& row);
     static void onRollback(void* tables);
 
@@ -61,6 +62,8 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Sql>> statements_;
     // Those whose last row is still read in place.
     Sql *docs_ = nullptr, *positions_ = nullptr, *lengths_ = nullptr;
+    Sql *blockDocs_ = nullptr, *blockPositions_ = nullptr, *lengthRow_ = nullptr, *wordBlocks_ = nullptr,
+        *termBlocks_ = nullptr;
 };
 
 }  // namespace cvft

@@ -1,8 +1,6 @@
 #include "cvint/pg_fulltext.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace cvpgft {
 
@@ -12,20 +10,79 @@ using cvpg::Result;
 // Words in byte order, as the search's prefix ranges take them. Block ids
 // come from the sequence in ranges of BlockIds, so that a writer numbers
 // its new blocks without asking, and writes them all in one statement.
+// A word's last block grows with every flush: its rows leave room on their
+// pages and no index covers what changes, so that the update stays on the
+// page (HOT), and its bytes stay in the row, uncompressed, up to a page.
 const char* const schema = R"(
 CREATE TABLE ft_terms(id bigserial PRIMARY KEY, term text COLLATE "C" NOT NULL UNIQUE);
 CREATE SEQUENCE ft_block_ids INCREMENT BY 1024;
 CREATE TABLE ft_blocks(
   id bigint PRIMARY KEY, term bigint NOT NULL, last_doc bigint NOT NULL, count integer NOT NULL,
-  bounds bytea NOT NULL, docs bytea NOT NULL);
-CREATE INDEX ft_blocks_by_term ON ft_blocks(term, last_doc) INCLUDE (count, bounds);
-CREATE TABLE ft_positions(block bigint PRIMARY KEY, positions bytea NOT NULL);
+  bounds bytea NOT NULL, docs bytea NOT NULL) WITH (fillfactor = 60, toast_tuple_target = 8160);
+ALTER TABLE ft_blocks ALTER COLUMN docs SET STORAGE EXTERNAL;
+CREATE INDEX ft_blocks_by_term ON ft_blocks(term);
+CREATE TABLE ft_positions(block bigint PRIMARY KEY, positions bytea NOT NULL)
+  WITH (fillfactor = 50, toast_tuple_target = 8160);
+ALTER TABLE ft_positions ALTER COLUMN positions SET STORAGE EXTERNAL;
 CREATE TABLE ft_docs(id bigint PRIMARY KEY, name_length integer NOT NULL, length integer NOT NULL, terms bytea NOT NULL);
 CREATE TABLE ft_doc_lengths(chunk bigint PRIMARY KEY, lengths bytea NOT NULL);
 CREATE TABLE ft_stats(
   id integer PRIMARY KEY CHECK(id = 1), docs bigint NOT NULL, words bigint NOT NULL,
   generation bigint NOT NULL, writer bigint NOT NULL, previous bigint NOT NULL);
 INSERT INTO ft_stats VALUES(1, 0, 0, 0, 0, 0);
+CREATE FUNCTION ft_headers(w_words text[], w_los text[], w_his text[], w_small integer)
+RETURNS TABLE(o_kind integer, o_term text, o_a bigint, o_b bigint, o_c bigint, o_d bigint, o_bounds bytea, o_docs bytea)
+LANGUAGE plpgsql STABLE SET plan_cache_mode = force_generic_plan AS $$
+DECLARE w text; i integer;
+BEGIN
+  RETURN QUERY SELECT 0, ''::text, s.generation, s.docs, s.words, s.writer, NULL::bytea, NULL::bytea
+    FROM ft_stats s WHERE s.id = 1;
+  FOREACH w IN ARRAY w_words LOOP
+    RETURN QUERY SELECT 1, t.term::text, t.id, b.id, b.last_doc, b.count::bigint, b.bounds,
+        CASE WHEN count(*) OVER () <= w_small THEN b.docs END
+      FROM ft_terms t JOIN ft_blocks b ON b.term = t.id WHERE t.term = w ORDER BY b.last_doc;
+  END LOOP;
+  FOR i IN 1 .. coalesce(array_length(w_los, 1), 0) LOOP
+    RETURN QUERY SELECT 1, t.term::text, t.id, b.id, b.last_doc, b.count::bigint, b.bounds,
+        CASE WHEN count(*) OVER (PARTITION BY t.id) <= w_small THEN b.docs END
+      FROM ft_terms t JOIN ft_blocks b ON b.term = t.id WHERE t.term >= w_los[i] AND t.term < w_his[i]
+      ORDER BY t.term, b.last_doc;
+  END LOOP;
+END $$;
+CREATE FUNCTION ft_fetch(w_blocks bigint[], w_positions bigint[], w_chunks bigint[], w_profiles bigint[])
+RETURNS TABLE(o_kind integer, o_key bigint, o_bytes bytea)
+LANGUAGE plpgsql STABLE SET plan_cache_mode = force_generic_plan AS $$
+BEGIN
+  RETURN QUERY SELECT 0, b.id, b.docs FROM ft_blocks b WHERE b.id = ANY(w_blocks);
+  RETURN QUERY SELECT 1, p.block, p.positions FROM ft_positions p WHERE p.block = ANY(w_positions);
+  RETURN QUERY SELECT 2, l.chunk, l.lengths FROM ft_doc_lengths l WHERE l.chunk = ANY(w_chunks);
+  RETURN QUERY SELECT 3, p.id, int8send(p.dataset_id) FROM profiles p WHERE p.id = ANY(w_profiles);
+  RETURN QUERY SELECT 4, s.generation, int8send(s.writer) FROM ft_stats s WHERE s.id = 1;
+END $$;
+CREATE FUNCTION ft_extend(w_ids bigint[], w_lasts bigint[], w_added integer[], w_replace integer[],
+  w_bounds bytea[], w_docs bytea[], w_positions bytea[]) RETURNS void
+LANGUAGE plpgsql SET enable_seqscan = off SET enable_hashjoin = off SET enable_mergejoin = off AS $$
+BEGIN
+  UPDATE ft_positions p SET positions = p.positions || v.positions
+    FROM unnest(w_ids, w_positions) AS v(id, positions) WHERE p.block = v.id;
+  UPDATE ft_blocks b SET last_doc = v.last_doc, count = b.count + v.added, bounds = v.bounds,
+      docs = CASE WHEN v.replace = 1 THEN v.docs ELSE b.docs || v.docs END
+    FROM unnest(w_ids, w_lasts, w_added, w_replace, w_bounds, w_docs) AS v(id, last_doc, added, replace, bounds, docs)
+    WHERE b.id = v.id;
+END $$;
+CREATE FUNCTION ft_delete_blocks(w_ids bigint[]) RETURNS void
+LANGUAGE plpgsql SET enable_seqscan = off AS $$
+BEGIN
+  DELETE FROM ft_positions WHERE block = ANY(w_ids);
+  DELETE FROM ft_blocks WHERE id = ANY(w_ids);
+END $$;
+CREATE FUNCTION ft_hits(w_ids bigint[])
+RETURNS TABLE(o_dataset text, o_number integer, o_name text, o_id bigint)
+LANGUAGE plpgsql STABLE SET plan_cache_mode = force_generic_plan AS $$
+BEGIN
+  RETURN QUERY SELECT d.name, p.number, p.name, p.id FROM profiles p JOIN datasets d ON d.id = p.dataset_id
+    WHERE p.id = ANY(w_ids);
+END $$;
 )";
 
 namespace {
@@ -35,6 +92,7 @@ constexpr std::int64_t BlockIds = 1024;
 constexpr int SmallWord = 2;
 // What a connection keeps of what searches read.
 constexpr std::size_t CacheBytes = 64u << 20;
+constexpr std::size_t KeptDatasets = 1u << 20;
 
 [[noreturn]] void damaged()
 {
@@ -50,27 +108,22 @@ const char* const FindTerms =
     "FROM ft_terms t LEFT JOIN LATERAL (SELECT * FROM ft_blocks b WHERE b.term = t.id ORDER BY b.last_doc DESC "
     "LIMIT 1) b ON true WHERE t.term = ANY($1::text[])";
 
-const char* const Headers =
-    "WITH t AS (SELECT id, term FROM ft_terms WHERE term = ANY($1::text[]) UNION "
-    "SELECT t.id, t.term FROM ft_terms t, unnest($2::text[], $3::text[]) p(lo, hi) "
-    "WHERE t.term >= p.lo AND t.term < p.hi) "
-    "SELECT 0, '' COLLATE \"C\", generation, docs, words, writer, NULL::bytea, NULL::bytea FROM ft_stats WHERE id = 1 UNION ALL "
-    "SELECT 1, t.term, t.id, b.id, b.last_doc, b.count, b.bounds, CASE WHEN b.n <= $4 THEN b.docs END FROM t "
-    "JOIN LATERAL (SELECT b.id, b.last_doc, b.count, b.bounds, b.docs, count(*) OVER () AS n FROM ft_blocks b "
-    "WHERE b.term = t.id) b ON true ORDER BY 1, 2, 5";
-
-const char* const Fetch =
-    "SELECT 0, id, docs FROM ft_blocks WHERE id = ANY($1::bigint[]) UNION ALL "
-    "SELECT 1, block, positions FROM ft_positions WHERE block = ANY($2::bigint[]) UNION ALL "
-    "SELECT 2, chunk, lengths FROM ft_doc_lengths WHERE chunk = ANY($3::bigint[]) UNION ALL "
-    "SELECT 3, id, int8send(dataset_id) FROM profiles WHERE id = ANY($4::bigint[]) UNION ALL "
-    "SELECT 4, generation, int8send(writer) FROM ft_stats WHERE id = 1";
+// Planned once a connection: the functions' plans stay with it.
+const char* const Headers = "SELECT * FROM ft_headers($1::text[], $2::text[], $3::text[], $4::integer)";
+const char* const HitProfiles = "SELECT * FROM ft_hits($1::bigint[])";
+const char* const Fetch = "SELECT * FROM ft_fetch($1::bigint[], $2::bigint[], $3::bigint[], $4::bigint[])";
 
 const char* const ReadLengths = "SELECT chunk, lengths FROM ft_doc_lengths WHERE chunk = ANY($1::bigint[])";
 const char* const ReadDocs = "SELECT id, docs FROM ft_blocks WHERE id = ANY($1::bigint[])";
 
 const char* const WholeBlock =
     "SELECT b.id, b.docs, p.positions, b.bounds FROM ft_blocks b JOIN ft_positions p ON p.block = b.id ";
+
+}  // namespace
+
+const char* const hitProfiles = HitProfiles;
+
+namespace {
 
 std::vector<std::string_view> views(const std::vector<std::string>& items)
 {
@@ -129,9 +182,7 @@ void PgTables::finishWrite()
     const auto docs = std::move(newDocs_);
     dropWrites();
     if (!deletedBlocks.empty())
-        db_.exec("WITH p AS (DELETE FROM ft_positions WHERE block = ANY($1::bigint[])) "
-                 "DELETE FROM ft_blocks WHERE id = ANY($1::bigint[])",
-                 {Param::int8Array(deletedBlocks)});
+        db_.exec("SELECT ft_delete_blocks($1::bigint[])", {Param::int8Array(deletedBlocks)});
     if (!blocks.empty()) {
         std::vector<std::int64_t> ids, terms, lasts;
         std::vector<std::int32_t> counts;
@@ -166,11 +217,10 @@ void PgTables::finishWrite()
             bytes.push_back(e.docs);
             positions.push_back(e.positions);
         }
-        db_.exec("WITH v AS (SELECT * FROM unnest($1::bigint[], $2::bigint[], $3::int[], $4::int[], $5::bytea[], "
-                 "$6::bytea[], $7::bytea[]) AS u(id, last_doc, added, replace, bounds, docs, positions)), "
-                 "p AS (UPDATE ft_positions p SET positions = p.positions || v.positions FROM v WHERE p.block = v.id) "
-                 "UPDATE ft_blocks b SET last_doc = v.last_doc, count = b.count + v.added, bounds = v.bounds, "
-                 "docs = CASE WHEN v.replace = 1 THEN v.docs ELSE b.docs || v.docs END FROM v WHERE b.id = v.id",
+        // Row by row through the keys: a plan that reads the whole tables
+        // would grow with the index.
+        db_.exec("SELECT ft_extend($1::bigint[], $2::bigint[], $3::int[], $4::int[], $5::bytea[], $6::bytea[], "
+                 "$7::bytea[])",
                  {Param::int8Array(ids), Param::int8Array(lasts), Param::int4Array(added), Param::int4Array(replace),
                   Param::array(17, bounds), Param::array(17, bytes), Param::array(17, positions)});
     }
@@ -398,11 +448,9 @@ void PgTables::prepareSearch()
     // catalogue before its first search.
     for (const char* sql : {StartWrite, FindTerms, ReadLengths, ReadDocs})
         db_.prepare(sql);
-    db_.exec(Headers, {Param("{}"), Param("{}"), Param("{}"), Param(std::int64_t{SmallWord})}, true);
+    db_.exec(Headers, {Param("{\"\"}"), Param("{\"\"}"), Param("{\"\"}"), Param(std::int64_t{SmallWord})}, true);
     db_.exec(Fetch, {Param::int8Array({}), Param::int8Array({}), Param::int8Array({}), Param::int8Array({})}, true);
-    db_.exec("SELECT d.name, p.number, p.name, p.id FROM profiles p JOIN datasets d ON d.id = p.dataset_id "
-             "WHERE p.id = ANY($1::bigint[])",
-             {Param::int8Array({})});
+    db_.exec(HitProfiles, {Param::int8Array({})});
 }
 
 void PgTables::forgetRead()
@@ -463,6 +511,7 @@ void PgTables::readHeaders(const std::vector<std::string>& words,
         }
         const std::int64_t block = r.integer(i, 3);
         word->blocks.push_back(Header{block, r.integer(i, 4), r.integer(i, 5), std::string(r.bytes(i, 6))});
+        cachedBytes_ += sizeof(Header) + r.bytes(i, 6).size();
         if (!r.isNull(i, 7))
             keepBytes(docs_, block, r.bytes(i, 7));
     }
@@ -614,6 +663,8 @@ bool PgTables::fetchWanted()
             wantLengths_.erase(key);
             break;
         case 3:
+            if (datasets_.size() >= KeptDatasets)
+                datasets_.clear();
             datasets_[static_cast<cvft::DocId>(key)] = bigEndian(r.bytes(i, 2));
             wantDatasets_.erase(key);
             break;

@@ -21,6 +21,8 @@ namespace cvpgft {
 
 // The index's tables, for a new store and for the upgrade.
 extern const char* const schema;
+// The hits' dataset, number, name and id: $1 their ids (bigint[]).
+extern const char* const hitProfiles;
 
 class PgTables : public cvft::Tables {
 public:

@@ -727,7 +727,8 @@ std::int32_t PgStore::addProfileInBatch(const std::string& datasetName, const st
             throw;
         }
     }
-    index(id, fields.name, fields.keywords, text);
+    // A new document: nothing of it is indexed yet.
+    fulltext_.add(static_cast<cvft::DocId>(id), fields.name + " " + fields.keywords, text);
     return static_cast<std::int32_t>(row.integer(0, 1));
 }
 
@@ -892,10 +893,7 @@ std::vector<Hit> PgStore::searchText(const cvft::Query& query, const std::vector
     for (const auto& r : ranked)
         ids.push_back(r.doc);
     // The hits' profiles in one exchange; one deleted meanwhile is left out.
-    const auto r = db_.exec(
-        "SELECT d.name, p.number, p.name, p.id FROM profiles p JOIN datasets d ON d.id = p.dataset_id "
-        "WHERE p.id = ANY($1::bigint[])",
-        {Param::int8Array(ids)});
+    const auto r = db_.exec(cvpgft::hitProfiles, {Param::int8Array(ids)});
     std::unordered_map<std::int64_t, int> row;
     for (int i = 0; i < r.rows(); ++i)
         row.emplace(r.integer(i, 3), i);
@@ -989,7 +987,7 @@ void PgStore::copyIn(const Profile& p, const std::vector<Version>& versions, con
         db_.exec("UPDATE versions SET original_name = $1, source = $2 WHERE id = $3",
                  {v.originalName, v.source.empty() ? Param::null() : Param::bytes(v.source), vid});
     }
-    index(id, p.name, p.keywords, text);
+    fulltext_.add(static_cast<cvft::DocId>(id), p.name + " " + p.keywords, text);
     // The feed knows of a check-out from its change; here there is none.
     if (!p.checkedOutBy.empty())
         db_.exec("INSERT INTO document_changes(number, seq, out_since) VALUES($1, next_change(), $2) "

@@ -146,7 +146,7 @@ TEST(PgFullText, AStoreOfTheTsvectorSchemaIsUpgradedInPlace)
         // Back to the schema of version 1, as such a store has it.
         pg(*s).connection().run(
             "DROP TABLE ft_terms, ft_blocks, ft_positions, ft_docs, ft_doc_lengths, ft_stats; "
-            "DROP SEQUENCE ft_block_ids; DROP FUNCTION add_document; "
+            "DROP SEQUENCE ft_block_ids; DROP FUNCTION add_document, ft_headers, ft_fetch, ft_hits, ft_extend, ft_delete_blocks; "
             "CREATE TABLE fulltext(profile_id bigint PRIMARY KEY REFERENCES profiles(id) ON DELETE CASCADE, "
             "words tsvector NOT NULL); CREATE INDEX fulltext_words ON fulltext USING gin(words); "
             "INSERT INTO fulltext SELECT id, to_tsvector('simple', name) FROM profiles; "
