@@ -1165,12 +1165,14 @@ std::optional<std::vector<Ranked>> Index::runPass(const Query& query, std::size_
     for (const auto& term : query.none)
         if (auto a = build.atom(term))
             excluded.push_back(std::move(*a));
+    // With what building the words wanted (a dense prefix reads all its
+    // blocks at once); when all of it is at hand, this pass goes on.
     if (first && tables_->prefetchBlocks()) {
-        tables_->dropWanted();  // what building the leaves wanted: they are built again
         wantLikelyBlocks(clauses, limit, tables_->prefetchBlocks());
-        if (tables_->wanting())
+        if (tables_->wanting()) {
             changed = !tables_->fetchWanted();
-        return std::nullopt;
+            return std::nullopt;
+        }
     }
 
     std::vector<Ranked> best;  // a heap with the worst on top
