@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -185,6 +186,19 @@ ImportReport importFiles(DocumentStore& store, const ImportOptions& options, con
     ImportReport report;
     ReadAhead ahead(files, options.textLimit);
 
+    // Asked once an extension: for a store on a server each question is a
+    // round trip.
+    std::map<std::string, std::string> applications;
+    auto applicationOf = [&](const std::string& file) {
+        const std::string extension = std::filesystem::path(file).extension().string();
+        auto it = applications.find(extension);
+        if (it == applications.end()) {
+            const auto app = store.applicationForFile(file);
+            it = applications.emplace(extension, app ? app->code : std::string()).first;
+        }
+        return it->second;
+    };
+
     std::optional<DocumentStore::Batch> batch;
     std::chrono::steady_clock::time_point batchStart;
     std::vector<Pending> pending;
@@ -230,10 +244,7 @@ ImportReport importFiles(DocumentStore& store, const ImportOptions& options, con
             else {
                 ProfileFields fields;
                 fields.name = profileName(file);
-                fields.app = options.app;
-                if (fields.app.empty())
-                    if (const auto app = store.applicationForFile(file))
-                        fields.app = app->code;
+                fields.app = options.app.empty() ? applicationOf(file) : options.app;
                 fields.keywords = options.keywords;
                 const auto number =
                     store.addProfileInBatch(options.dataset, options.author, fields, file, text.text, read.sha256);

@@ -3,6 +3,7 @@
 #include "cvint/pg_store.h"
 #include "cvint/store.h"
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 
@@ -14,7 +15,10 @@ std::size_t copyStore(DocumentStore& from, PgStore& into,
     auto* source = dynamic_cast<Store*>(&from);
     if (!source)
         throw StoreError("the source of a copy is a store directory");
-    const auto numbers = source->searchProfiles(ProfileQuery{}, {}, INT_MAX);
+    // In the order of their numbers, as the source made them: documents of
+    // equal score rank alike in both stores.
+    auto numbers = source->searchProfiles(ProfileQuery{}, {}, INT_MAX);
+    std::sort(numbers.begin(), numbers.end(), [](const Hit& a, const Hit& b) { return a.number < b.number; });
     {
         DocumentStore::Batch batch(into);
         for (const auto& d : source->datasets())

@@ -255,6 +255,16 @@ TEST(DmsAdminCopy, CopiesAStoreDirectoryIntoPostgres)
     EXPECT_EQ(versions[0].originalName, "note1.txt");
     EXPECT_EQ(pg->searchText(*cvcrit::parseFullText("zeppelin"), {}, 10).size(), 4u);
     EXPECT_EQ(pg->searchText(*cvcrit::parseFullText("rewritten"), {}, 10).front().number, 2);
+    // Notes of equal score rank as in the store they came from.
+    const auto ranking = [](cvstore::DocumentStore& s) {
+        std::vector<std::int32_t> numbers;
+        for (const auto& h : s.searchText(*cvcrit::parseFullText("harbour"), {}, 10))
+            numbers.push_back(h.number);
+        return numbers;
+    };
+    cvstore::Store source(from.toStdString(), false, cvstore::Access::ReadOnly);
+    EXPECT_EQ(ranking(*pg), ranking(source));
+    EXPECT_EQ(ranking(*pg).size(), 4u);
     const QString exported = dir.path() + "/out.txt";
     ASSERT_EQ(dmsadmin({"--store", into, "export", "2", exported, "--version", "2"}).code, 0);
     std::ifstream in(exported.toStdString());

@@ -1,6 +1,7 @@
 // Importing files: every file is accounted for, a failure undoes only its
 // own document, nothing is imported twice, names keep their characters.
 #include "cvint/importer.h"
+#include "cvint/records.h"
 #include "cvint/store.h"
 
 #include <QTemporaryDir>
@@ -159,4 +160,23 @@ TEST_F(Import, TextBeyondTheLimitIsReportedAndNoLimitTakesAll)
     unlimited.again = true;
     unlimited.textLimit = 0;
     EXPECT_TRUE(import({file}, unlimited).textCut.empty());
+}
+
+TEST_F(Import, EachFileTakesTheApplicationOfItsExtensionUnlessOneIsGiven)
+{
+    store.addApplication({"TEXT", cvrec::OrdinaryClass, "", "editor", "txt"});
+    store.addApplication({"VIEW", cvrec::OrdinaryClass, "", "viewer", "pdf"});
+    const std::vector<std::string> files = {write("a.txt", "a"), write("b.TXT", "b"), write("c.pdf", "c"),
+                                            write("d", "d"), write("e.txt", "e")};
+    auto appsOf = [&](const cvstore::ImportReport& report) {
+        std::vector<std::string> apps;
+        for (const auto& [file, number] : report.imported)
+            apps.push_back(store.profile(number)->app);
+        return apps;
+    };
+    EXPECT_EQ(appsOf(import(files)), (std::vector<std::string>{"TEXT", "TEXT", "VIEW", "", "TEXT"}));
+    cvstore::ImportOptions given;
+    given.app = "VIEW";
+    given.again = true;
+    EXPECT_EQ(appsOf(import(files, given)), std::vector<std::string>(5, "VIEW"));
 }
