@@ -141,26 +141,23 @@ CopyResult copyFile(const std::string& source, const std::string& target, bool h
     Fd in(openSource(source, result));
     if (in.get() < 0)
         return result;
-    Fd out(openTarget(target, result));
-    if (out.get() < 0)
+    CopyTarget out(target, result);
+    if (!result.ok())
         return result;
     std::optional<QCryptographicHash> digest;
     if (hash)
         digest.emplace(QCryptographicHash::Sha256);
-    else if (const int error = copyInKernel(in.get(), out.get()); error >= 0) {
+    else if (const int error = copyInKernel(in.get(), out.descriptor()); error >= 0) {
         (error == ENOSPC || error == EDQUOT || error == EFBIG ? result.targetError : result.sourceError) = error;
-        closeTarget(out, target, result);
+        out.finish();
         return result;
     }
     result.sourceError = readAll(in.get(), [&](const char* data, ssize_t n) {
         if (digest)
             digest->addData(QByteArrayView(data, n));
-        if (writeAll(out.get(), data, n))
-            return true;
-        result.targetError = errno;
-        return false;
+        return out.write(data, static_cast<std::size_t>(n));
     });
-    closeTarget(out, target, result);
+    out.finish();
     if (result.ok() && digest)
         result.sha256 = digest->result().toHex().toStdString();
     return result;
@@ -300,18 +297,13 @@ CopyResult copyDeflated(const std::string& source, const std::string& target, bo
     result.deflated = size > 0 && deflater.start() &&
                       deflater.add(first.data(), size, whole ? Z_FINISH : Z_SYNC_FLUSH, keep) &&
                       packed.size() * 10 <= size * 9;
-    Fd out(openTarget(target, result));
-    if (out.get() < 0)
+    CopyTarget out(target, result);
+    if (!result.ok())
         return result;
     std::optional<QCryptographicHash> digest;
     if (hash)
         digest.emplace(QCryptographicHash::Sha256);
-    auto write = [&](const char* data, std::size_t n) {
-        if (writeAll(out.get(), data, static_cast<ssize_t>(n)))
-            return true;
-        result.targetError = errno;
-        return false;
-    };
+    auto write = [&](const char* data, std::size_t n) { return out.write(data, n); };
     auto put = [&](const char* data, std::size_t n, int flush) {
         if (digest)
             digest->addData(QByteArrayView(data, static_cast<qsizetype>(n)));
@@ -333,7 +325,7 @@ CopyResult copyDeflated(const std::string& source, const std::string& target, bo
             if (result.ok() && result.deflated)
                 put(nullptr, 0, Z_FINISH);
         }
-    closeTarget(out, target, result);
+    out.finish();
     if (result.ok() && digest)
         result.sha256 = digest->result().toHex().toStdString();
     return result;
@@ -347,16 +339,13 @@ CopyResult copyStoredFile(const std::string& stored, bool deflated, const std::s
     Fd in(openSource(stored, result));
     if (in.get() < 0)
         return result;
-    Fd out(openTarget(target, result));
-    if (out.get() < 0)
+    CopyTarget out(target, result);
+    if (!result.ok())
         return result;
     result.sourceError = readPlain(in.get(), true, [&](const char* data, ssize_t n) {
-        if (writeAll(out.get(), data, n))
-            return true;
-        result.targetError = errno;
-        return false;
+        return out.write(data, static_cast<std::size_t>(n));
     });
-    closeTarget(out, target, result);
+    out.finish();
     return result;
 }
 

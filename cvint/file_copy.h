@@ -36,9 +36,9 @@ CopyResult copyStoredFile(const std::string& stored, bool deflated, const std::s
 // A stored file's plain bytes; nullopt when it cannot be read whole.
 std::optional<std::string> readStoredFile(const std::string& stored, bool deflated);
 
-// A copy's target made from pieces (a store that holds contents elsewhere
-// than in files): made new, never over a file that exists; unless finished
-// with every piece written, it is removed again. Failures go into result.
+// A copy's target, written piece by piece: made new, never over a file that
+// exists; unless finished with every piece written, it is removed again.
+// Failures go into result.
 class CopyTarget {
 public:
     CopyTarget(const std::string& path, CopyResult& result);
@@ -49,6 +49,8 @@ public:
     bool write(const char* data, std::size_t size);
     // Closes the file; it is removed when the copy failed.
     void finish();
+    // The open file, for a copy the kernel makes itself (-1 when not made).
+    int descriptor() const { return fd_; }
 
 private:
     std::string path_;
