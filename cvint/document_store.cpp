@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace cvstore {
 
@@ -21,6 +22,12 @@ namespace {
 std::string nowText()
 {
     return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+}
+
+std::string applicationExtension(const std::string& path)
+{
+    const std::string suffix = std::filesystem::path(path).extension().string();
+    return suffix.empty() ? suffix : suffix.substr(1);
 }
 
 bool DocumentStore::validCode(const std::string& code, std::size_t maxLength)

@@ -255,4 +255,8 @@ std::vector<ProfileCondition> profileConditions(const ProfileQuery& q, const Cas
 // The current time as the store writes it: "YYYY-MM-DD HH:MM:SS", UTC.
 std::string nowText();
 
+// The extension a file's application is known by: its name's last one,
+// without the dot; empty when it has none.
+std::string applicationExtension(const std::string& path);
+
 }  // namespace cvstore

@@ -190,7 +190,7 @@ ImportReport importFiles(DocumentStore& store, const ImportOptions& options, con
     // round trip.
     std::map<std::string, std::string> applications;
     auto applicationOf = [&](const std::string& file) {
-        const std::string extension = std::filesystem::path(file).extension().string();
+        const std::string extension = applicationExtension(file);
         auto it = applications.find(extension);
         if (it == applications.end()) {
             const auto app = store.applicationForFile(file);

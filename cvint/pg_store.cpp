@@ -552,9 +552,7 @@ void PgStore::addApplication(const Application& app)
 
 std::optional<Application> PgStore::applicationForFile(const std::string& path)
 {
-    std::string suffix = std::filesystem::path(path).extension().string();
-    if (!suffix.empty())
-        suffix.erase(0, 1);
+    const std::string suffix = applicationExtension(path);
     if (suffix.empty())
         return std::nullopt;
     const auto r = db_.exec(std::string(appColumns) +

@@ -373,9 +373,7 @@ void Store::addApplication(const Application& app)
 
 std::optional<Application> Store::applicationForFile(const std::string& path)
 {
-    std::string suffix = std::filesystem::path(path).extension().string();
-    if (!suffix.empty())
-        suffix.erase(0, 1);
+    const std::string suffix = applicationExtension(path);
     if (suffix.empty())
         return std::nullopt;
     // Asked for every file of an import.
