@@ -297,11 +297,10 @@ std::optional<Tables::Stats> SqliteTables::startSearch(const std::vector<std::st
 
 void SqliteTables::endSearch()
 {
-    for (Sql** st : {&docs_, &positions_, &lengths_})
-        if (*st) {
-            (*st)->reset();
-            *st = nullptr;
-        }
+    // Their last rows were read in place.
+    for (Sql* st : {blockDocs_, blockPositions_, lengthRow_})
+        if (st)
+            st->reset();
 }
 
 bool SqliteTables::beginRead()
@@ -362,29 +361,30 @@ Sql& SqliteTables::cached(Sql*& slot, const char* text)
     return *slot;
 }
 
+std::string_view SqliteTables::blockPart(Sql*& slot, const char* text, std::int64_t block)
+{
+    Sql& st = cached(slot, text);
+    st.bind(1, block);
+    if (!st.step())
+        corrupt();
+    return st.blob(0);
+}
+
 std::optional<std::string_view> SqliteTables::docs(std::int64_t block)
 {
-    docs_ = &cached(blockDocs_, BlockDocs);
-    docs_->bind(1, block);
-    if (!docs_->step())
-        corrupt();
-    return docs_->blob(0);
+    return blockPart(blockDocs_, BlockDocs, block);
 }
 
 std::optional<std::string_view> SqliteTables::positions(std::int64_t block)
 {
-    positions_ = &cached(blockPositions_, BlockPositions);
-    positions_->bind(1, block);
-    if (!positions_->step())
-        corrupt();
-    return positions_->blob(0);
+    return blockPart(blockPositions_, BlockPositions, block);
 }
 
 std::optional<std::string_view> SqliteTables::lengthRow(std::int64_t chunk)
 {
-    lengths_ = &cached(lengthRow_, LengthRow);
-    lengths_->bind(1, chunk);
-    return lengths_->step() ? lengths_->blob(0) : std::string_view();
+    Sql& st = cached(lengthRow_, LengthRow);
+    st.bind(1, chunk);
+    return st.step() ? st.blob(0) : std::string_view();
 }
 
 }  // namespace cvft

@@ -53,6 +53,8 @@ public:
 private:
     Sql& sql(const char* text);
     Sql& cached(Sql*& slot, const char* text);
+    // A block's documents or positions, read in place until endSearch().
+    std::string_view blockPart(Sql*& slot, const char* text, std::int64_t block);
     static void rows(Sql& st, const BlockRow& row);
     static void onRollback(void* tables);
 
@@ -60,8 +62,6 @@ private:
     std::int64_t dataVersion_ = -1;
     void* previousHookArg_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Sql>> statements_;
-    // Those whose last row is still read in place.
-    Sql *docs_ = nullptr, *positions_ = nullptr, *lengths_ = nullptr;
     Sql *blockDocs_ = nullptr, *blockPositions_ = nullptr, *lengthRow_ = nullptr, *wordBlocks_ = nullptr,
         *termBlocks_ = nullptr;
 };
