@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace cvpg {
 
@@ -92,26 +93,31 @@ Param Param::array(std::uint32_t elementType, const std::vector<std::string_view
     return bytes(out);
 }
 
-Param Param::int8Array(const std::vector<std::int64_t>& values)
+namespace {
+
+// Integers of Int's width, of PostgreSQL's element type.
+template <class Int>
+Param intArray(const std::vector<Int>& values, std::uint32_t elementType)
 {
     std::vector<std::string> numbers(values.size());
     std::vector<std::string_view> views;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        putInt(numbers[i], static_cast<std::uint64_t>(values[i]), 8);
+        putInt(numbers[i], static_cast<std::make_unsigned_t<Int>>(values[i]), sizeof(Int));
         views.push_back(numbers[i]);
     }
-    return array(20, views);
+    return Param::array(elementType, views);
+}
+
+}  // namespace
+
+Param Param::int8Array(const std::vector<std::int64_t>& values)
+{
+    return intArray(values, 20);
 }
 
 Param Param::int4Array(const std::vector<std::int32_t>& values)
 {
-    std::vector<std::string> numbers(values.size());
-    std::vector<std::string_view> views;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        putInt(numbers[i], static_cast<std::uint32_t>(values[i]), 4);
-        views.push_back(numbers[i]);
-    }
-    return array(23, views);
+    return intArray(values, 23);
 }
 
 Connection::Connection(std::string conninfo) : conninfo_(std::move(conninfo))
