@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 
 using namespace cvsess;
 using cvstore::Profile;
@@ -74,9 +75,11 @@ ProfileFields readForm(const PdDmsDialog& d, const ProfileFields& base)
 }
 
 // Shows a form until the user cancels or save() accepts it; a refusal of the
-// input is shown in the form and the user may correct it.
+// input is shown in the form and the user may correct it. A profile form
+// passes changed(): a save that another user's change overtook keeps the
+// form too, says so, and a save after it goes over that change knowingly.
 template <class Save>
-CVRESULT editLoop(PdDmsDialog& d, Save&& save)
+CVRESULT editLoop(PdDmsDialog& d, Save&& save, const std::function<void()>& changed = {})
 {
     for (int tries = 0; tries < MaxFormTries; ++tries) {
         if (cvdlg::run(d) != "ok")
@@ -84,29 +87,13 @@ CVRESULT editLoop(PdDmsDialog& d, Save&& save)
         try {
             return save();
         } catch (const cvstore::RefusedError& e) {
-            if (e.why() != cvstore::Refusal::Invalid)
+            if (e.why() == cvstore::Refusal::Changed && changed) {
+                changed();
+                d.message = cvtext::text(cvtext::ChangedMeanwhile);
+            } else if (e.why() == cvstore::Refusal::Invalid)
+                d.message = e.what();
+            else
                 throw;
-            d.message = e.what();
-        }
-    }
-    return CV_STOREFAILED;
-}
-
-// A profile form's loop: a save refused because another user changed the
-// profile meanwhile keeps the form, says so and lets the user save over
-// that change, knowingly, or keep it.
-template <class Save>
-CVRESULT editProfileLoop(Session& s, PdDmsDialog& d, const Profile& p, Save&& save)
-{
-    std::int64_t revision = p.revision;
-    for (int tries = 0; tries < MaxFormTries; ++tries) {
-        try {
-            return editLoop(d, [&] { return save(revision); });
-        } catch (const cvstore::RefusedError& e) {
-            if (e.why() != cvstore::Refusal::Changed)
-                throw;
-            revision = requireProfile(s, p.number).revision;
-            d.message = cvtext::text(cvtext::ChangedMeanwhile);
         }
     }
     return CV_STOREFAILED;
@@ -136,11 +123,15 @@ CVRESULT editText(CVDOC doc, const char* kind, cvtext::Id title, std::string Pro
         d.title = titleFor(title, p);
         d.fields.push_back(field("text", cvtext::text(title), fields.*member, 4000, false, true));
         d.buttons = okCancel();
-        return editProfileLoop(s, d, p, [&](std::int64_t revision) {
-            fields.*member = d.value("text");
-            s.store->changeProfile(p.number, revision, s.user.code, fields);
-            return CV_OK;
-        });
+        std::int64_t revision = p.revision;
+        return editLoop(
+            d,
+            [&] {
+                fields.*member = d.value("text");
+                s.store->changeProfile(p.number, revision, s.user.code, fields);
+                return CV_OK;
+            },
+            [&] { revision = requireProfile(s, doc).revision; });
     });
 }
 
@@ -265,10 +256,14 @@ CVRESULT CVCHANGE(CVDOC doc)
             return CV_CHECKEDOUT;
         PdDmsDialog d = profileForm("profile", cvtext::text(cvtext::ChangeProfileTitle), p, false);
         d.buttons = okCancel();
-        return editProfileLoop(s, d, p, [&](std::int64_t revision) {
-            s.store->changeProfile(p.number, revision, s.user.code, readForm(d, fieldsOf(p)));
-            return CV_OK;
-        });
+        std::int64_t revision = p.revision;
+        return editLoop(
+            d,
+            [&] {
+                s.store->changeProfile(p.number, revision, s.user.code, readForm(d, fieldsOf(p)));
+                return CV_OK;
+            },
+            [&] { revision = requireProfile(s, doc).revision; });
     });
 }
 
