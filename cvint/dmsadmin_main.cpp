@@ -480,8 +480,9 @@ std::vector<Command> commands()
          [](Store* s, const Where&, const Args&) {
              std::cout << "schema version " << s->schemaVersion() << "\n";
              // An upgrade rewrites tables in place and leaves their old pages free.
-             if (auto* file = dynamic_cast<cvstore::Store*>(s); file && file->freeShare() >= CompactFrom) {
-                 std::cout << "compacting: " << static_cast<int>(file->freeShare() * 100) << "% of the database is free\n";
+             auto* file = dynamic_cast<cvstore::Store*>(s);
+             if (const double free = file ? file->freeShare() : 0; free >= CompactFrom) {
+                 std::cout << "compacting: " << static_cast<int>(free * 100) << "% of the database is free\n";
                  file->compact();
                  std::cout << "compacted\n";
              }

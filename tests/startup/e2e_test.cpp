@@ -281,17 +281,9 @@ TEST_P(EndToEndStores, FullTextSearchFromTheMenuAddsAPdfThatOpens)
     // would reach the window under it (a stray alt+s in the main window
     // opens its Search menu).
     ASSERT_TRUE(cvtext::load(PD_BIN_DIR "/corvane.ctx"));
-    auto keysTo = [&](cvtext::Id caption, const std::string& keys) {
-        const std::string search = "search --onlyvisible --name '^" + cvtext::text(caption) + "$'";
-        EXPECT_TRUE(WaitFor([&] {
-            const std::string id = display.xdotool(search);
-            return !id.empty() && id == display.xdotool("getwindowfocus");
-        }, 20000)) << cvtext::text(caption) << " has the keyboard";
-        display.xdotool(keys);
-    };
-    keysTo(cvtext::FullTextTitle, "type zeppelin");
+    EXPECT_TRUE(display.keysTo(cvtext::text(cvtext::FullTextTitle), "type zeppelin")) << "the search form";
     display.xdotool("key Return");
-    keysTo(cvtext::SearchResultsTitle, "key alt+s");
+    EXPECT_TRUE(display.keysTo(cvtext::text(cvtext::SearchResultsTitle), "key alt+s")) << "the results list";
     std::optional<POINT> icon;
     EXPECT_TRUE(WaitFor([&] {
         return Windows(display).size() == 1 && (icon = FirstIcon(display, mainGeometry)).has_value();

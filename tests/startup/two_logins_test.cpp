@@ -50,20 +50,10 @@ struct Desk {
 
     std::string xdotool(const std::string& args) const { return display.xdotool(args); }
     // A visible window with this caption.
-    bool shows(const std::string& caption) const
-    {
-        return !xdotool("search --onlyvisible --name '^" + caption + "$'").empty();
-    }
-    // Sends keys to the window of this caption once it has the keyboard
-    // (keys sent before would reach the window under it).
+    bool shows(const std::string& caption) const { return !display.windowCalled(caption).empty(); }
     void keysTo(const std::string& caption, const std::string& keys) const
     {
-        const std::string search = "search --onlyvisible --name '^" + caption + "$'";
-        EXPECT_TRUE(WaitFor([&] {
-            const std::string id = xdotool(search);
-            return !id.empty() && id == xdotool("getwindowfocus");
-        }, 20000)) << caption << " has the keyboard";
-        xdotool(keys);
+        EXPECT_TRUE(display.keysTo(caption, keys)) << caption << " has the keyboard";
     }
     // Clicks an icon of the main window, which selects it and gives the
     // window the keyboard.
@@ -248,11 +238,10 @@ TEST_F(TwoLogins, ShareOneStoreThroughTheirMenus)
     b.xdotool("key Return");
     ASSERT_TRUE(WaitFor([&] { return profile().name == "Bert's budget"; }, 20000)) << "B's save";
     a.keysTo(form, "key Tab Tab type --delay 20 \"Anna's budget\"");
-    const std::string formSearch = "search --onlyvisible --name '^" + form + "$'";
-    const std::string first = a.xdotool(formSearch);
+    const std::string first = a.display.windowCalled(form);
     a.xdotool("key Return");
     EXPECT_TRUE(WaitFor([&] {
-        const std::string again = a.xdotool(formSearch);
+        const std::string again = a.display.windowCalled(form);
         return !again.empty() && again != first && again == a.xdotool("getwindowfocus");
     }, 20000)) << "A's form of an older revision back";
     a.display.screenshot("two-logins-a-refused.png");

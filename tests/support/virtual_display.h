@@ -46,6 +46,23 @@ public:
     {
         return Output("DISPLAY=" + name_ + " xdotool " + args + " 2>/dev/null");
     }
+    // The visible window of this caption, as xdotool names it ("" when none).
+    std::string windowCalled(const std::string& caption) const
+    {
+        return xdotool("search --onlyvisible --name '^" + caption + "$'");
+    }
+    // Sends keys to the window of this caption once it has the keyboard
+    // (keys sent before would reach the window under it); false when it
+    // never got it.
+    bool keysTo(const std::string& caption, const std::string& keys) const
+    {
+        const bool focused = WaitFor([&] {
+            const std::string id = windowCalled(caption);
+            return !id.empty() && id == xdotool("getwindowfocus");
+        }, 20000);
+        xdotool(keys);
+        return focused;
+    }
     // With PD_SCREENSHOT_DIR set, the screen into that directory. X leaves
     // the pointer out of screenshots; a cursor picture of the program's
     // (resources/pictures) is put where the pointer is instead.
